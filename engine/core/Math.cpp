@@ -1,0 +1,161 @@
+#include "engine/core/Math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::math {
+
+float clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+float clamp01(float v) { return clamp(v, 0.f, 1.f); }
+float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+float inverseLerp(float a, float b, float v) { return a == b ? 0.f : clamp01((v - a) / (b - a)); }
+float repeat(float t, float length) {
+    if (length <= 0) return 0;
+    return clamp(t - std::floor(t / length) * length, 0.f, length);
+}
+float pingPong(float t, float length) {
+    t = repeat(t, length * 2.f);
+    return length - std::fabs(t - length);
+}
+float deltaAngle(float current, float target) {
+    float d = repeat(target - current, 360.f);
+    if (d > 180.f) d -= 360.f;
+    return d;
+}
+float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float moveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + sign(target - current) * maxDelta;
+}
+float moveTowardsAngle(float current, float target, float maxDelta) {
+    float d = deltaAngle(current, target);
+    if (-maxDelta < d && d < maxDelta) return target;
+    return moveTowards(current, current + d, maxDelta);
+}
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
+    // Critically damped spring (Game Programming Gems 4, 1.10).
+    smoothTime = std::max(0.0001f, smoothTime);
+    float omega = 2.f / smoothTime;
+    float x = omega * deltaTime;
+    float expo = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float maxChange = maxSpeed * smoothTime;
+    change = clamp(change, -maxChange, maxChange);
+    float t = current - change;
+    float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * expo;
+    float out = t + (change + temp) * expo;
+    if ((target - current > 0.f) == (out > target)) {
+        out = target;
+        velocity = deltaTime > 0 ? (out - target) / deltaTime : 0.f;
+    }
+    return out;
+}
+float sign(float v) { return v >= 0.f ? 1.f : -1.f; }
+bool approximately(float a, float b) {
+    return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
+}
+
+float angle(Vec2 from, Vec2 to) {
+    float d = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+    if (d < 1e-15f) return 0.f;
+    return std::acos(clamp(glm::dot(from, to) / d, -1.f, 1.f)) * RAD2DEG;
+}
+float angle(Vec3 from, Vec3 to) {
+    float d = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+    if (d < 1e-15f) return 0.f;
+    return std::acos(clamp(glm::dot(from, to) / d, -1.f, 1.f)) * RAD2DEG;
+}
+float signedAngle(Vec3 from, Vec3 to, Vec3 axis) {
+    float a = angle(from, to);
+    return glm::dot(axis, glm::cross(from, to)) < 0.f ? -a : a;
+}
+Vec2 groundPlane(Vec3 v) { return {v.x, v.z}; }
+Vec3 projectOnPlane(Vec3 v, Vec3 n) {
+    float len2 = glm::dot(n, n);
+    if (len2 < 1e-12f) return v;
+    return v - n * (glm::dot(v, n) / len2);
+}
+Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
+Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistance) {
+    Vec3 d = target - current;
+    float len = glm::length(d);
+    if (len <= maxDistance || len == 0.f) return target;
+    return current + d / len * maxDistance;
+}
+Vec3 normalizeSafe(Vec3 v) {
+    float len = glm::length(v);
+    return len > 1e-9f ? v / len : Vec3(0);
+}
+
+Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * DEG2RAD, glm::normalize(axis)); }
+Quat euler(Vec3 d) {
+    return angleAxis(d.y, UP) * angleAxis(d.x, RIGHT) * angleAxis(d.z, FORWARD);
+}
+Quat euler(float x, float y, float z) { return euler(Vec3(x, y, z)); }
+Vec3 eulerAngles(Quat q) {
+    // R = Ry * Rx * Rz; see euler(). glm matrices are column-major: m[col][row].
+    Mat3 m = glm::mat3_cast(glm::normalize(q));
+    auto M = [&](int r, int c) { return m[c][r]; };
+    float sx = clamp(-M(1, 2), -1.f, 1.f);
+    float x = std::asin(sx), y, z;
+    if (std::fabs(sx) < 0.9999f) {
+        y = std::atan2(M(0, 2), M(2, 2));
+        z = std::atan2(M(1, 0), M(1, 1));
+    } else {
+        y = std::atan2(-M(2, 0), M(0, 0));
+        z = 0.f;
+    }
+    auto wrap = [](float deg) { return repeat(deg, 360.f) >= 360.f ? 0.f : repeat(deg, 360.f); };
+    return {wrap(x * RAD2DEG), wrap(y * RAD2DEG), wrap(z * RAD2DEG)};
+}
+Quat lookRotation(Vec3 forward, Vec3 up) {
+    float len = glm::length(forward);
+    if (len < 1e-9f) return Quat(1, 0, 0, 0);
+    Vec3 f = forward / len;
+    Vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) {
+        // Looking straight up or down: any right vector perpendicular to forward will do.
+        r = glm::cross(std::fabs(f.x) < 0.9f ? RIGHT : FORWARD, f);
+        r = glm::cross(r, f);
+    }
+    r = glm::normalize(r);
+    Vec3 u = glm::cross(f, r);
+    Mat3 m(r, u, f); // columns: local X, Y, Z in world space
+    return glm::normalize(glm::quat_cast(m));
+}
+Quat fromToRotation(Vec3 from, Vec3 to) {
+    Vec3 a = normalizeSafe(from), b = normalizeSafe(to);
+    if (glm::length(a) == 0.f || glm::length(b) == 0.f) return Quat(1, 0, 0, 0);
+    float d = glm::dot(a, b);
+    if (d > 0.999999f) return Quat(1, 0, 0, 0);
+    if (d < -0.999999f) {
+        Vec3 axis = glm::cross(RIGHT, a);
+        if (glm::length(axis) < 1e-6f) axis = glm::cross(UP, a);
+        return glm::angleAxis(PI, glm::normalize(axis));
+    }
+    Vec3 c = glm::cross(a, b);
+    return glm::normalize(Quat(1.f + d, c.x, c.y, c.z));
+}
+Quat slerp(Quat a, Quat b, float t) { return glm::slerp(a, b, clamp01(t)); }
+float angle(Quat a, Quat b) {
+    float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
+    return 2.f * std::acos(std::min(d, 1.f)) * RAD2DEG;
+}
+Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
+    float a = angle(from, to);
+    if (a <= 1e-4f) return to;
+    return glm::slerp(from, to, std::min(1.f, maxDegrees / a));
+}
+Mat4 trs(Vec3 p, Quat r, Vec3 s) {
+    Mat4 m = glm::mat4_cast(r);
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vec4(p, 1.f);
+    return m;
+}
+
+} // namespace eng::math

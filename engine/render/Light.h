@@ -1,0 +1,30 @@
+#pragma once
+// The scene's lighting: one directional light and the render settings (ambient colour, fog, sky).
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+
+namespace eng {
+
+class Light : public Component {
+public:
+    Color color{1.f, 0.96f, 0.9f, 1.f};
+    float intensity = 1.f;
+    // Shines along the object's forward direction.
+};
+
+struct RenderSettings {
+    Color ambientLight{0.4f, 0.4f, 0.45f, 1.f};
+    bool fog = false;
+    Color fogColor{0.7f, 0.75f, 0.8f, 1.f};
+    float fogStartDistance = 80.f;
+    float fogEndDistance = 600.f;
+    MaterialPtr skybox;  // drawn by cameras that clear to the sky; a gradient when null
+    Color skyTop{0.25f, 0.45f, 0.8f, 1.f};
+    Color skyHorizon{0.75f, 0.85f, 0.95f, 1.f};
+
+    // The settings of the running scene; reset when a scene is unloaded.
+    static RenderSettings& current();
+};
+
+} // namespace eng

@@ -1,0 +1,5 @@
+#include "engine/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+TEST(Lifecycle, Placeholder) {}
