@@ -1,17 +1,72 @@
-// The veldrane program: the game window, or a headless run for tests and tools.
+// The veldrane program: the game window at the main menu, or a headless run for tests and tools.
+#include "app/AppCommand.h"
+#include "app/GameScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/storage/KeyValueStore.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <memory>
+
+namespace {
+std::vector<AppCommand*>& commandList() {
+    static std::vector<AppCommand*> v;
+    return v;
+}
+} // namespace
+
+void registerAppCommand(AppCommand* command) { commandList().push_back(command); }
+const std::vector<AppCommand*>& appCommands() { return commandList(); }
+
 int main(int argc, char** argv) {
     CLI::App app{"Veldrane, a motorbike racing game"};
+    AppContext ctx;
     bool version = false;
+    std::string dataDir;
     app.add_flag("--version", version, "Print the version and exit");
+    app.add_option("--data-dir", dataDir, "Where progress.db, the analytics queue and veldrane.log live");
+    app.add_option("--seed", ctx.seed, "Seed for every random draw")->each([&](const std::string&) { ctx.seedGiven = true; });
+    app.add_flag("--headless", ctx.headless, "Run without a window or sound, on a manual clock");
+    app.add_option("--frames", ctx.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    for (AppCommand* c : appCommands()) c->addOptions(app);
     CLI11_PARSE(app, argc, argv);
     if (version) {
         std::printf("veldrane %s\n", VELDRANE_VERSION);
         return 0;
     }
-    return 0;
+
+    ctx.dataDir = dataDir.empty() ? eng::Paths::defaultDataDir() : std::filesystem::path(dataDir);
+    eng::Paths::setDataDir(ctx.dataDir);
+    if (eng::Paths::ensureDataDir()) eng::Log::openFile((ctx.dataDir / "veldrane.log").string());
+    eng::Random::seed(ctx.seedGiven ? ctx.seed : static_cast<std::uint64_t>(std::random_device{}()));
+    for (AppCommand* c : appCommands())
+        if (int rc = c->configure(ctx)) return rc;
+
+    eng::KeyValueStore::shared().open(ctx.dataDir / "progress.db");
+
+    eng::EngineConfig config;
+    if (ctx.headless) config.clock = std::make_shared<eng::ManualClock>(1.0 / 60.0);
+    eng::Engine engine(config);
+    ctx.engine = &engine;
+    registerGameScenes(engine, ctx);
+
+    int rc = 0;
+    AppCommand* runner = nullptr;
+    for (AppCommand* c : appCommands())
+        if (c->takesOverRun()) runner = c;
+    if (runner) {
+        rc = runner->run(ctx);
+    } else if (ctx.headless) {
+        engine.loadScene("MainMenu");
+        engine.runFrames(ctx.frames < 0 ? 1 : ctx.frames);
+    } else {
+        rc = runWindowedGame(ctx);
+    }
+    eng::KeyValueStore::shared().flush();
+    eng::Log::closeFile();
+    return rc;
 }
