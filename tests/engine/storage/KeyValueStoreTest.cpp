@@ -1,0 +1,288 @@
+#include "engine/core/Log.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using eng::KeyValueStore;
+
+namespace {
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("veldrane-kv-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "progress.db";
+        eng::Log::setStderrEnabled(false);
+    }
+    void TearDown() override {
+        eng::Log::setStderrEnabled(true);
+        fs::remove_all(dir);
+    }
+    std::vector<fs::path> setAsideFiles() const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("progress.db.damaged-", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+    static std::string readAll(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path dir, file;
+};
+
+TEST_F(KeyValueStoreTest, OnlyFlushedWritesReachTheFile) {
+    KeyValueStore a;
+    ASSERT_TRUE(a.open(file));
+    a.setInt("money", 500);
+    a.setString("name", "Rider");
+    EXPECT_EQ(a.getInt("money"), 500) << "reads see buffered writes";
+    EXPECT_TRUE(a.hasPendingWrites());
+    {
+        KeyValueStore b;
+        ASSERT_TRUE(b.open(file));
+        EXPECT_FALSE(b.hasKey("money")) << "nothing is committed before flush";
+    }
+    ASSERT_TRUE(a.flush());
+    EXPECT_FALSE(a.hasPendingWrites());
+    a.setInt("money", 900);  // not flushed
+    a.deleteKey("name");
+    {
+        KeyValueStore b;
+        ASSERT_TRUE(b.open(file));
+        EXPECT_EQ(b.getInt("money"), 500);
+        EXPECT_EQ(b.getString("name"), "Rider");
+    }
+    ASSERT_TRUE(a.flush());
+    {
+        KeyValueStore b;
+        ASSERT_TRUE(b.open(file));
+        EXPECT_EQ(b.getInt("money"), 900);
+        EXPECT_FALSE(b.hasKey("name"));
+    }
+    a.deleteAll();
+    a.setInt("gold", 3);
+    EXPECT_FALSE(a.hasKey("money"));
+    ASSERT_TRUE(a.flush());
+    KeyValueStore b;
+    ASSERT_TRUE(b.open(file));
+    EXPECT_FALSE(b.hasKey("money"));
+    EXPECT_EQ(b.getInt("gold"), 3);
+}
+
+TEST_F(KeyValueStoreTest, DestructorAndCloseFlush) {
+    {
+        KeyValueStore a;
+        ASSERT_TRUE(a.open(file));
+        a.setInt("level", 7);
+    }
+    KeyValueStore b;
+    ASSERT_TRUE(b.open(file));
+    EXPECT_EQ(b.getInt("level"), 7);
+    b.setInt("level", 8);
+    b.close();
+    EXPECT_FALSE(b.isOpen());
+    EXPECT_FALSE(b.hasKey("level")) << "a closed store forgets the old file";
+    ASSERT_TRUE(b.open(file));
+    EXPECT_EQ(b.getInt("level"), 8);
+}
+
+TEST_F(KeyValueStoreTest, KindMismatchAndMissingKeysGiveTheDefault) {
+    KeyValueStore a;
+    ASSERT_TRUE(a.open(file));
+    a.setInt("count", 42);
+    a.setString("digits", "123");
+    a.setString("empty", "");
+    ASSERT_TRUE(a.flush());
+    KeyValueStore b;
+    ASSERT_TRUE(b.open(file));
+    struct Case { const char* key; int intDefault; int wantInt; const char* wantString; };
+    const Case cases[] = {
+        {"count", -1, 42, "dflt"},    // an int read as a string
+        {"digits", -1, -1, "123"},    // a numeric-looking string stays a string
+        {"empty", -5, -5, ""},
+        {"missing", 9, 9, "dflt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(b.getInt(c.key, c.intDefault), c.wantInt);
+        EXPECT_EQ(b.getString(c.key, "dflt"), c.wantString);
+    }
+    EXPECT_TRUE(b.hasKey("empty"));
+}
+
+TEST_F(KeyValueStoreTest, KeysAndValuesAreDataNotSql) {
+    const std::string nasty = "x'); DROP TABLE kv; --";
+    const std::string binary("a\0b\xff\"'", 6);
+    {
+        KeyValueStore a;
+        ASSERT_TRUE(a.open(file));
+        a.setInt("keep", 1);
+        a.setString(nasty, nasty);
+        a.setString("bin", binary);
+        a.setInt("neg", -2147483647 - 1);
+        ASSERT_TRUE(a.flush());
+    }
+    KeyValueStore b;
+    ASSERT_TRUE(b.open(file));
+    EXPECT_EQ(b.getString(nasty), nasty);
+    EXPECT_EQ(b.getString("bin"), binary);
+    EXPECT_EQ(b.getInt("neg"), -2147483647 - 1);
+    EXPECT_EQ(b.getInt("keep"), 1);
+}
+
+// A child process writes, flushes, writes more and is killed hard; only the flushed state survives.
+TEST_F(KeyValueStoreTest, KilledProcessKeepsExactlyTheLastFlush) {
+    for (bool flushFirst : {true, false}) {
+        SCOPED_TRACE(flushFirst ? "killed after a flush" : "killed before any flush");
+        fs::remove(file);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            KeyValueStore s;
+            s.open(file);
+            s.setInt("money", 100);
+            s.setString("name", "first");
+            if (flushFirst) s.flush();
+            s.setInt("money", 200);
+            s.setInt("extra", 1);
+            s.deleteKey("name");
+            char c = 'k';
+            (void)!::write(ready[1], &c, 1);
+            for (;;) ::pause();  // waits for SIGKILL; the destructor must never get to flush
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(file));
+        EXPECT_FALSE(s.hasKey("extra"));
+        if (flushFirst) {
+            EXPECT_EQ(s.getInt("money"), 100);
+            EXPECT_EQ(s.getString("name"), "first");
+        } else {
+            EXPECT_FALSE(s.hasKey("money"));
+            EXPECT_FALSE(s.hasKey("name"));
+        }
+        EXPECT_TRUE(setAsideFiles().empty());
+    }
+}
+
+TEST_F(KeyValueStoreTest, GarbageFileIsSetAsideAndAFreshStoreWorks) {
+    std::string garbage(8192, '\0');
+    std::mt19937 rng(7);
+    for (char& ch : garbage) ch = static_cast<char>(rng());
+    garbage.replace(0, 20, "this is not a store ");
+    { std::ofstream(file, std::ios::binary) << garbage; }
+
+    eng::LogCapture log;
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "damaged"));
+    auto aside = setAsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readAll(aside[0]), garbage) << "the damaged file is kept byte for byte";
+    EXPECT_FALSE(s.hasKey("anything"));
+    s.setInt("money", 5);
+    ASSERT_TRUE(s.flush());
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(file));
+    EXPECT_EQ(again.getInt("money"), 5);
+}
+
+TEST_F(KeyValueStoreTest, TruncatedDatabaseIsSetAside) {
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(file));
+        for (int i = 0; i < 2000; ++i) s.setString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+        ASSERT_TRUE(s.flush());
+    }
+    auto size = fs::file_size(file);
+    ASSERT_GT(size, 40000u);
+    fs::resize_file(file, size / 2);
+
+    eng::LogCapture log;
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file));
+    EXPECT_EQ(setAsideFiles().size(), 1u);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "damaged"));
+    EXPECT_FALSE(s.hasKey("key0"));
+    s.setInt("after", 1);
+    EXPECT_TRUE(s.flush());
+}
+
+TEST_F(KeyValueStoreTest, CorruptPagesAreSetAside) {
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(file));
+        for (int i = 0; i < 500; ++i) s.setString("key" + std::to_string(i), std::string(200, 'z'));
+        ASSERT_TRUE(s.flush());
+    }
+    // Scribble over the middle pages but keep the header, so the file still opens as a database.
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 * 3);
+        std::string junk(4096 * 4, '\x5a');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file));
+    EXPECT_EQ(setAsideFiles().size(), 1u);
+    EXPECT_FALSE(s.hasKey("key1"));
+}
+
+TEST_F(KeyValueStoreTest, UnusableFolderKeepsWorkingInMemory) {
+    // A regular file where the folder should be: nothing can be created below it.
+    { std::ofstream(dir / "blocker") << "x"; }
+    eng::LogCapture log;
+    KeyValueStore s;
+    EXPECT_FALSE(s.open(dir / "blocker" / "progress.db"));
+    EXPECT_FALSE(s.isOpen());
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "KeyValueStore"));
+    s.setInt("money", 3);
+    EXPECT_EQ(s.getInt("money"), 3);
+    EXPECT_FALSE(s.flush());
+    EXPECT_TRUE(s.hasPendingWrites());
+    EXPECT_EQ(readAll(dir / "blocker"), "x");
+}
+
+TEST_F(KeyValueStoreTest, WritesBeforeOpenAreCommittedAfterIt) {
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(file));
+        s.setInt("old", 1);
+        s.setInt("overwritten", 1);
+    }
+    KeyValueStore s;
+    s.setInt("overwritten", 2);
+    s.setString("early", "yes");
+    ASSERT_TRUE(s.open(file));
+    EXPECT_EQ(s.getInt("old"), 1);
+    EXPECT_EQ(s.getInt("overwritten"), 2);
+    ASSERT_TRUE(s.flush());
+    KeyValueStore b;
+    ASSERT_TRUE(b.open(file));
+    EXPECT_EQ(b.getString("early"), "yes");
+    EXPECT_EQ(b.getInt("overwritten"), 2);
+}
+
+} // namespace
