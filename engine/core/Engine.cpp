@@ -9,7 +9,7 @@ namespace eng {
 
 namespace {
 Engine* g_current = nullptr;
-constexpr double STEP_EPSILON = 1e-9;
+constexpr double STEP_EPSILON = 1e-6;
 } // namespace
 
 Engine* Engine::current() { return g_current; }

@@ -8,6 +8,8 @@
 namespace eng {
 
 namespace {
+// Clocks add up frame times in floating point; a wait that ends "now" must not slip a frame.
+constexpr double WAIT_EPSILON = 1e-6;
 double scaledNow() { return Engine::current() ? Engine::current()->time().time() : 0.0; }
 double realNow() { return Engine::current() ? Engine::current()->time().realtimeSinceStartup() : 0.0; }
 long long frameNow() { return Engine::current() ? Engine::current()->time().frameCount() : 0; }
@@ -83,10 +85,10 @@ static bool stepHandle(Routine::Handle h) {
         if (frameNow() <= p.frame) return false;
         break;
     case Routine::WaitKind::Scaled:
-        if (scaledNow() < p.until) return false;
+        if (scaledNow() + WAIT_EPSILON < p.until) return false;
         break;
     case Routine::WaitKind::Real:
-        if (realNow() < p.until) return false;
+        if (realNow() + WAIT_EPSILON < p.until) return false;
         break;
     case Routine::WaitKind::Until:
         if (!p.condition || !p.condition()) return false;

@@ -2,4 +2,156 @@
 
 #include <gtest/gtest.h>
 
-TEST(Lifecycle, Placeholder) {}
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+
+struct Tracer : Component {
+    std::string id;
+    explicit Tracer(std::string name) : id(std::move(name)) {}
+    void log(const char* what) {
+        if (g_trace) g_trace->push_back(id + "." + what);
+    }
+    void awake() override { log("awake"); }
+    void onEnable() override { log("onEnable"); }
+    void start() override { log("start"); }
+    void fixedUpdate() override { log("fixedUpdate"); }
+    void update() override { log("update"); }
+    void lateUpdate() override { log("lateUpdate"); }
+    void onDisable() override { log("onDisable"); }
+    void onDestroy() override { log("onDestroy"); }
+};
+
+struct LifecycleTest : ::testing::Test {
+    std::vector<std::string> trace;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(0.01);
+    std::unique_ptr<Engine> engine;
+    void SetUp() override {
+        g_trace = &trace;
+        engine = std::make_unique<Engine>(EngineConfig{clock, 0.01f});
+    }
+    void TearDown() override {
+        engine.reset();
+        g_trace = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, FrameOrderIsFixedThenUpdateThenInvokesThenLate) {
+    Object* o = engine->createObject("a");
+    auto* t = o->addComponent<Tracer>("a");
+    t->invoke("later", 0.f, [&] { trace.push_back("invoke"); });
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.awake", "a.onEnable"}));
+    trace.clear();
+    engine->frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.start", "a.fixedUpdate", "a.update", "invoke", "a.lateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveParentDefersAwakeAndDisablesChildren) {
+    Object* parent = engine->createObject("p");
+    parent->setActive(false);
+    Object* child = engine->createObject("c", parent);
+    child->addComponent<Tracer>("c");
+    EXPECT_TRUE(trace.empty()) << "awake waits until the object is active in the hierarchy";
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+
+    parent->setActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"c.awake", "c.onEnable"}));
+    engine->frame();
+    trace.clear();
+    parent->setActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"c.onDisable"}));
+    trace.clear();
+    engine->frame();
+    EXPECT_TRUE(trace.empty()) << "no updates while inactive";
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsStartUntilEnabled) {
+    Object* o = engine->createObject("a");
+    auto* t = o->addComponent<Tracer>("a");
+    t->setEnabled(false);
+    engine->frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.awake", "a.onEnable", "a.onDisable"}));
+    trace.clear();
+    t->setEnabled(true);
+    engine->frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.onEnable", "a.start", "a.fixedUpdate", "a.update", "a.lateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
+    struct Killer : Component {
+        Object* victim = nullptr;
+        void update() override {
+            if (victim) {
+                eng::destroy(victim);
+                victim = nullptr;
+            }
+        }
+    };
+    Object* a = engine->createObject("a");
+    Object* child = engine->createObject("child", a);
+    a->addComponent<Tracer>("a");
+    child->addComponent<Tracer>("child");
+    auto* k = engine->createObject("killer")->addComponent<Killer>();
+    engine->frame();
+    trace.clear();
+    k->victim = a;
+    engine->frame();
+    // The victim still got its lateUpdate in the frame it was destroyed; children go first.
+    ASSERT_GE(trace.size(), 4u);
+    std::vector<std::string> tail(trace.end() - 4, trace.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"child.onDisable", "child.onDestroy", "a.onDisable", "a.onDestroy"}));
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "a.lateUpdate"), trace.end());
+    EXPECT_FALSE(engine->isAlive(a));
+    EXPECT_EQ(engine->find("a"), nullptr);
+}
+
+TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
+    struct Spawner : Component {
+        bool done = false;
+        void update() override {
+            if (!done) {
+                done = true;
+                object().addComponent<Tracer>("late");
+            }
+        }
+    };
+    engine->createObject("s")->addComponent<Spawner>();
+    engine->frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"late.awake", "late.onEnable"}));
+    trace.clear();
+    engine->frame();
+    EXPECT_EQ(trace.front(), "late.start");
+}
+
+TEST_F(LifecycleTest, MessagesReachComponentsByMethodName) {
+    struct Receiver : Component {
+        std::string got;
+        bool onMessage(const std::string& method, const std::string& arg) override {
+            if (method != "onVideoReward") return false;
+            got = arg;
+            return true;
+        }
+    };
+    Object* o = engine->createObject("Platform");
+    auto* r = o->addComponent<Receiver>();
+    EXPECT_TRUE(engine->find("Platform")->sendMessage("onVideoReward", "gold"));
+    EXPECT_EQ(r->got, "gold");
+    EXPECT_FALSE(o->sendMessage("unknownMethod"));
+}
+
+TEST_F(LifecycleTest, EngineShutdownDestroysEverythingIncludingSurvivors) {
+    Object* o = engine->createObject("keep");
+    o->addComponent<Tracer>("keep");
+    o->dontDestroyOnLoad();
+    engine.reset();
+    EXPECT_EQ(trace.back(), "keep.onDestroy");
+}

@@ -1,0 +1,97 @@
+#include "engine/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+void expectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+struct TransformTest : ::testing::Test {
+    Engine e{EngineConfig{std::make_shared<ManualClock>(0.1), 0.01f}};
+};
+} // namespace
+
+TEST_F(TransformTest, EulerConventionYawTurnsForwardTowardsRight) {
+    Transform& t = e.createObject("t")->transform();
+    t.setEulerAngles({0, 90, 0});
+    expectVec(t.forward(), {1, 0, 0});
+    t.setEulerAngles({90, 0, 0});
+    expectVec(t.forward(), {0, -1, 0});  // positive pitch looks down
+    t.setEulerAngles({0, 0, 90});
+    expectVec(t.up(), {-1, 0, 0});       // positive roll tips the top to the left
+}
+
+TEST_F(TransformTest, EulerAnglesRoundTrip) {
+    Transform& t = e.createObject("t")->transform();
+    const Vec3 cases[] = {{10, 20, 30}, {350, 45, 5}, {0, 270, 0}, {30, 0, 300}};
+    for (Vec3 c : cases) {
+        t.setEulerAngles(c);
+        Vec3 back = t.eulerAngles();
+        Quat a = math::euler(c), b = math::euler(back);
+        EXPECT_LT(math::angle(a, b), 0.01f) << c.x << "," << c.y << "," << c.z;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.f);
+            EXPECT_LT(back[i], 360.f);
+        }
+    }
+}
+
+TEST_F(TransformTest, ParentingWithAndWithoutKeepingTheWorldPose) {
+    Object* parent = e.createObject("p");
+    parent->transform().setPosition({10, 0, 0});
+    parent->transform().setEulerAngles({0, 90, 0});
+    parent->transform().setLocalScale(Vec3(2.f));
+
+    Object* a = e.createObject("a");
+    a->transform().setPosition({10, 0, 5});
+    a->transform().setParent(&parent->transform(), true);
+    expectVec(a->transform().position(), {10, 0, 5});
+    expectVec(a->transform().localPosition(), {-2.5f, 0, 0});
+    expectVec(a->transform().lossyScale(), Vec3(1.f));
+
+    Object* b = e.createObject("b");
+    b->transform().setLocalPosition({0, 0, 1});
+    b->transform().setParent(&parent->transform(), false);
+    expectVec(b->transform().localPosition(), {0, 0, 1});
+    expectVec(b->transform().position(), {12, 0, 0});  // scaled by 2, turned right
+
+    expectVec(parent->transform().transformPoint({0, 0, 1}), {12, 0, 0});
+    expectVec(parent->transform().inverseTransformPoint({12, 0, 0}), {0, 0, 1});
+    expectVec(parent->transform().transformDirection({0, 0, 1}), {1, 0, 0});
+    expectVec(parent->transform().inverseTransformDirection({1, 0, 0}), {0, 0, 1});
+    EXPECT_EQ(parent->transform().find("b"), &b->transform());
+    EXPECT_EQ(parent->transform().childCount(), 2);
+}
+
+TEST_F(TransformTest, CyclesAreRefusedAndLookAtFacesTheTarget) {
+    Object* p = e.createObject("p");
+    Object* c = e.createObject("c", p);
+    p->transform().setParent(&c->transform());
+    EXPECT_EQ(p->transform().parent(), nullptr);
+
+    Transform& t = e.createObject("t")->transform();
+    t.setPosition({0, 0, 0});
+    t.lookAt(Vec3{5, 0, 5});
+    expectVec(t.forward(), glm::normalize(Vec3{1, 0, 1}));
+}
+
+TEST(MathHelpers, AnglesAndInterpolation) {
+    EXPECT_FLOAT_EQ(math::lerpAngle(350.f, 10.f, 0.5f), 360.f);
+    EXPECT_FLOAT_EQ(math::deltaAngle(10.f, 350.f), -20.f);
+    EXPECT_FLOAT_EQ(math::pingPong(3.f, 2.f), 1.f);
+    EXPECT_FLOAT_EQ(math::pingPong(5.f, 2.f), 1.f);
+    EXPECT_FLOAT_EQ(math::pingPong(4.f, 2.f), 0.f);
+    EXPECT_NEAR(math::angle(Vec2{1, 0}, Vec2{0, 1}), 90.f, 1e-4);
+    EXPECT_NEAR(math::angle(Vec2{1, 0}, Vec2{-1, 0}), 180.f, 1e-3);
+    EXPECT_FLOAT_EQ(math::angle(Vec2{0, 0}, Vec2{0, 1}), 0.f);
+    EXPECT_FLOAT_EQ(math::clamp01(1.5f), 1.f);
+    EXPECT_FLOAT_EQ(math::clamp01(-0.5f), 0.f);
+    Vec2 g = math::groundPlane({3, 7, -2});
+    EXPECT_FLOAT_EQ(g.x, 3.f);
+    EXPECT_FLOAT_EQ(g.y, -2.f);
+    EXPECT_FLOAT_EQ(math::inverseLerp(2.f, 2.f, 5.f), 0.f);
+}
