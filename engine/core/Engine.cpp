@@ -128,6 +128,7 @@ Object* Engine::createObject(std::string name, Object* parent) {
     Object* raw = obj.get();
     _objects.emplace(id, std::move(obj));
     _objectOrder.push_back(raw);
+    _alive.insert(raw);
     if (parent) raw->_transform.setParent(&parent->transform(), false);
     raw->refreshActivity();
     return raw;
@@ -217,9 +218,12 @@ void Engine::processDestroyQueue() {
                 }
                 for (auto& [due, obj] : _delayedDestroy)
                     if (obj == o) obj = nullptr;
-                std::erase(_objectOrder, o);
-                _objects.erase(o->_id);
+                _alive.erase(o);
             }
+            // Unlist before freeing, so a freed address reused by a new object is never confused
+            // with the old one.
+            std::erase_if(_objectOrder, [this](Object* o) { return !_alive.count(o); });
+            for (Object* o : subtree) _objects.erase(o->_id);
             removedAny = true;
         }
     }
@@ -228,8 +232,7 @@ void Engine::processDestroyQueue() {
 }
 
 bool Engine::isAlive(const Object* object) const {
-    if (!object) return false;
-    return std::find(_objectOrder.begin(), _objectOrder.end(), object) != _objectOrder.end();
+    return object && _alive.count(object) > 0;
 }
 
 Object* Engine::find(std::string_view path) const {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -187,6 +188,7 @@ private:
     unsigned long long _nextObjectId = 1;
     std::map<unsigned long long, std::unique_ptr<Object>> _objects;
     std::vector<Object*> _objectOrder;
+    std::unordered_set<const Object*> _alive;
     std::vector<Component*> _components;
     std::vector<Component*> _pendingStart;
     std::vector<Object*> _destroyQueue;
