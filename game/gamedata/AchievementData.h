@@ -62,6 +62,7 @@ public:
     static bool anyClaimable();
     // Pays the next tier's gold, raises the next tier and stores both; false when nothing to claim.
     static bool claim(int achievementID);
-    // The description with the next tier's threshold inserted at its "(".
-    static std::string describe(int achievementID);
+    // The description with the threshold of `tier` in place of its "(" (the text stays as it is
+    // when it has no "(" or the tier does not exist).
+    static std::string describe(int achievementID, int tier);
 };

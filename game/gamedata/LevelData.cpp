@@ -1,0 +1,79 @@
+#include "game/gamedata/LevelData.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "game/gamedata/GameEnums.h"
+#include "game/gamedata/TableText.h"
+#include "game/gamedata/Util.h"
+
+#include <vector>
+
+std::optional<std::string> LevelData::levelOriginData;
+std::string LevelData::levelData;
+std::array<LevelStruct, LevelData::levelTotalCount> LevelData::levels{};
+
+namespace {
+
+// A field that is missing or not a number reads as 0 and is reported once per lookup.
+int intField(const std::vector<std::string>& fields, size_t index, int levelID) {
+    if (index >= fields.size()) {
+        eng::Log::errorf("LevelData: level {} has no field {}; reading it as 0", levelID, index);
+        return 0;
+    }
+    auto v = TableText::toInt(fields[index]);
+    if (!v) {
+        eng::Log::errorf("LevelData: level {} field {} '{}' is not a whole number; reading it as 0", levelID, index,
+                         fields[index]);
+        return 0;
+    }
+    return *v;
+}
+
+LevelStruct parseLevel(const std::vector<std::string>& lines, int levelID) {
+    LevelStruct level;
+    level.levelID = levelID;
+    if (static_cast<size_t>(levelID) >= lines.size()) {
+        eng::Log::errorf("LevelData: the level table has no line for level {}", levelID);
+        return level;
+    }
+    const auto fields = Util::split(lines[levelID], ',');
+    level.trackID = intField(fields, 1, levelID);
+    level.raceType = intField(fields, 2, levelID);
+    // Only the field of the level's own rule is read; the others stay 0 whatever the line says.
+    switch (static_cast<PlayMethod>(level.raceType)) {
+    case PlayMethod::Normal: level.lapsInNormal = intField(fields, 3, levelID); break;
+    case PlayMethod::KnockOut: level.timePerKnockOut = intField(fields, 4, levelID); break;
+    case PlayMethod::TimeTrail: level.lapsInTimeTrail = intField(fields, 5, levelID); break;
+    default: eng::Log::errorf("LevelData: level {} has unknown rule {}", levelID, level.raceType); break;
+    }
+    level.rewardMoney = intField(fields, 6, levelID);
+    level.difficulty = intField(fields, 7, levelID);
+    return level;
+}
+
+} // namespace
+
+bool LevelData::init() {
+    levelOriginData = eng::Resources::loadText("gameData/levelData");
+    if (!levelOriginData) {
+        eng::Log::error("LevelData: the level table gameData/levelData is missing; every level reads as empty");
+        levelData.clear();
+        return false;
+    }
+    levelData = *levelOriginData;
+    levelOriginData.reset();
+    return true;
+}
+
+void LevelData::getLevels() {
+    const auto lines = Util::split_data(levelData);
+    for (int i = 0; i < levelTotalCount; ++i) levels[i] = parseLevel(lines, i + 1);
+}
+
+LevelStruct LevelData::getLevel(int levelID) {
+    if (levelID < 1 || levelID > levelTotalCount) {
+        eng::Log::errorf("LevelData: there is no level {}", levelID);
+        return LevelStruct{};
+    }
+    return parseLevel(Util::split_data(levelData), levelID);
+}
