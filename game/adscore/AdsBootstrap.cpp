@@ -1,0 +1,58 @@
+#include "game/adscore/AdsBootstrap.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/BuildInfo.h"
+#include "game/adscore/AdsDeferredDestroy.h"
+#include "game/adscore/GoogleMobileAdsBackend.h"
+#include "game/adscore/TarnwickAds.h"
+
+#include <fmt/format.h>
+
+void AdsBootstrap::Ensure() {
+    if (instance) return;
+    eng::Engine* e = eng::Engine::current();
+    if (!e) return;
+    if (AdsBootstrap* existing = e->findObjectOfType<AdsBootstrap>(true); existing && !existing->_duplicate) {
+        instance = existing;
+        return;
+    }
+    if (!eng::Resources::hasPrefab(ResourcePath)) {
+        eng::Log::warning(std::string("[AdsBootstrap] Resources 未找到 ") + ResourcePath);
+        return;
+    }
+    if (eng::Object* o = eng::Resources::instantiate(ResourcePath)) o->setName("AdsBootstrap");
+}
+
+void AdsBootstrap::awake() {
+    if (instance && instance != this) {
+        _duplicate = true;
+        AdsDestroyDuplicate(*this, true);
+        return;
+    }
+    instance = this;
+    object().dontDestroyOnLoad();
+    // Screen adaptation (DeviceUtil) is initialised by its own owner; see the report to the lead.
+}
+
+void AdsBootstrap::start() {
+    if (_duplicate) return;
+    // Keeps mesh-collider support in the build for the immersive ads; the object has no other use.
+    eng::Engine& e = object().engine();
+    e.destroy(e.createObject("DEZMeshColliderKeep"));
+
+    const int level = eng::BuildInfo::apiLevel().value_or(0);
+    eng::Log::info(fmt::format("AdsBootstrap AndroidSdkVersion={}", level));
+    if (level < MIN_API_LEVEL) {
+        eng::Log::info("AdsBootstrap skip init, AndroidSdkVersion < 23");
+        return;
+    }
+    GoogleMobileAdsBackend::EnsureRegistered();
+    TarnwickAds::OnCreate();
+}
+
+void AdsBootstrap::onDestroy() {
+    if (instance == this) instance = nullptr;
+}

@@ -1,0 +1,117 @@
+#include "sdk/mobileads/ViewabilityInspector.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "sdk/mobileads/AdComponents.h"
+#include "sdk/mobileads/ImmersiveDisplayAd.h"
+#include "sdk/mobileads/ImmersiveInGameDisplayAd.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace mobileads {
+
+namespace {
+ViewabilityCheck ok(std::string status) { return {true, std::move(status), {}}; }
+ViewabilityCheck fail(std::string status, std::string message = {}) { return {false, std::move(status), std::move(message)}; }
+} // namespace
+
+float ViewabilityInspector::onScreenFraction(const eng::Camera& camera, const eng::Vec3 corners[4]) {
+    // The bounding box of the projected corners, clipped to the viewport: exact for quads seen
+    // face-on and a fair measure for tilted ones.
+    eng::Vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 4; ++i) {
+        eng::Vec3 v = camera.worldToViewportPoint(corners[i]);
+        if (v.z <= camera.nearClipPlane) return 0.f;
+        lo = glm::min(lo, eng::Vec2(v));
+        hi = glm::max(hi, eng::Vec2(v));
+    }
+    const float total = (hi.x - lo.x) * (hi.y - lo.y);
+    if (total <= 0.f) return 0.f;
+    const float w = std::max(0.f, std::min(hi.x, 1.f) - std::max(lo.x, 0.f));
+    const float h = std::max(0.f, std::min(hi.y, 1.f) - std::max(lo.y, 0.f));
+    return w * h / total;
+}
+
+ViewabilityResult ViewabilityInspector::PerformViewabilityCheck() const {
+    ViewabilityResult r;
+    eng::Object& o = object();
+    auto* link = o.getComponent<AdObjectLink>();
+    auto ad = link ? link->ad.lock() : nullptr;
+    const bool shown = ad && ad->IsShowing() && o.activeInHierarchy();
+    r.visible = shown ? ok("Visible") : fail("Hidden", ad ? "ad is not shown or its object is inactive" : "no ad");
+
+    if (canvas) {
+        // A canvas ad lies flat on the screen: it faces the viewer and its rectangle is inside its
+        // host, so only being shown with a non-zero size matters.
+        auto* rect = o.getComponent<AdRect>();
+        const eng::Vec3 s = o.transform().lossyScale();
+        const bool sized = rect && rect->width() * s.x > 0.f && rect->height() * s.y > 0.f;
+        r.angle = ok("FacingScreen");
+        r.onScreen = shown ? ok("OnScreen") : fail("OffScreen");
+        r.area = sized ? ok("Area=1.00") : fail("ZeroArea", "rectangle has no size");
+        r.occlusion = ok("NotOccluded");
+        return r;
+    }
+
+    eng::Camera* cam = ImmersiveInGameDisplayAd::MeasureCamera();
+    if (!cam || !cam->isActiveAndEnabled()) {
+        r.angle = fail("NoCamera", "no measuring camera set");
+        r.onScreen = fail("NoCamera");
+        r.area = fail("NoCamera");
+        r.occlusion = fail("NoCamera");
+        return r;
+    }
+    auto* filter = o.getComponent<eng::MeshFilter>();
+    if (!filter || !filter->mesh || filter->mesh->vertices.size() < 4) {
+        r.angle = r.onScreen = r.area = r.occlusion = fail("NoMesh");
+        return r;
+    }
+    eng::Vec3 corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = o.transform().transformPoint(filter->mesh->vertices[i]);
+
+    const eng::Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    const eng::Vec3 front = -o.transform().forward();  // the creative faces local −Z
+    const eng::Vec3 toCamera = cam->transform().position() - centre;
+    const float viewAngle = eng::math::angle(front, toCamera);
+    r.angle = viewAngle <= MAX_VIEW_ANGLE ? ok(fmt::format("Angle={:.0f}", viewAngle))
+                                          : fail(fmt::format("Angle={:.0f}", viewAngle), "seen edge-on or from behind");
+
+    const float fraction = onScreenFraction(*cam, corners);
+    r.onScreen = fraction > 0.f ? ok("OnScreen") : fail("OffScreen");
+    r.area = fraction >= MIN_AREA_FRACTION ? ok(fmt::format("Area={:.2f}", fraction))
+                                           : fail(fmt::format("Area={:.2f}", fraction), "less than half on screen");
+    const auto& occluded = MobileAdsOcclusion::query();
+    if (occluded && occluded(cam->transform().position(), centre, &o))
+        r.occlusion = fail("Occluded", "something lies between the camera and the ad");
+    else
+        r.occlusion = ok("NotOccluded");
+    return r;
+}
+
+ClickabilityResult ViewabilityInspector::PerformClickabilityCheck() const {
+    auto* link = object().getComponent<AdObjectLink>();
+    auto ad = link ? link->ad.lock() : nullptr;
+    if (ad && ad->IsClickable()) return {"Clickable", {}};
+    auto* c = object().getComponent<AdClickCollider>();
+    if (!c) return {"NotClickable", "no click area"};
+    if (!c->enabled()) return {"NotClickable", "click area disabled"};
+    return {"NotClickable", "ad not shown"};
+}
+
+void ViewabilityInspector::update() {
+    auto* link = object().getComponent<AdObjectLink>();
+    auto ad = link ? link->ad.lock() : nullptr;
+    if (!ad || ad->ImpressionRecorded()) return;
+    if (!PerformViewabilityCheck().viewable()) {
+        _viewableSeconds = 0.f;  // the second must be continuous
+        return;
+    }
+    _viewableSeconds += eng::Time::unscaledDeltaTime();
+    if (_viewableSeconds + 1e-4f >= MIN_VIEWABLE_SECONDS) ad->RecordImpression();
+}
+
+} // namespace mobileads
