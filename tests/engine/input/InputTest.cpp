@@ -1,0 +1,235 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using eng::Input::getAxis;
+
+struct InputFixture : ::testing::Test {
+    std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(0.1);
+    eng::Engine engine{{clock, 0.01f}};
+    eng::InputSystem input{engine};
+    void SetUp() override { eng::Input::reset(); }
+    void TearDown() override { eng::Input::reset(); }
+};
+
+TEST_F(InputFixture, KeyDownAndUpLastOneFrame) {
+    eng::Input::injectKey(eng::Key::W, true);
+    engine.frame();
+    EXPECT_TRUE(eng::Input::getKeyDown(eng::Key::W));
+    EXPECT_TRUE(eng::Input::getKey(eng::Key::W));
+    engine.frame();
+    EXPECT_FALSE(eng::Input::getKeyDown(eng::Key::W));
+    EXPECT_TRUE(eng::Input::getKey(eng::Key::W));
+    eng::Input::injectKey(eng::Key::W, false);
+    engine.frame();
+    EXPECT_TRUE(eng::Input::getKeyUp(eng::Key::W));
+    EXPECT_FALSE(eng::Input::getKey(eng::Key::W));
+    // A tap shorter than a frame is still seen pressed.
+    eng::Input::injectKey(eng::Key::Space, true);
+    eng::Input::injectKey(eng::Key::Space, false);
+    engine.frame();
+    EXPECT_TRUE(eng::Input::getButtonDown("Jump"));
+    EXPECT_FALSE(eng::Input::getButton("Jump"));
+}
+
+TEST_F(InputFixture, HorizontalAxisRampsWithSensitivityAndFallsWithGravity) {
+    eng::Input::injectKey(eng::Key::RightArrow, true);
+    engine.frame();
+    EXPECT_NEAR(getAxis("Horizontal"), 0.3f, 1e-5);
+    EXPECT_FLOAT_EQ(eng::Input::getAxisRaw("Horizontal"), 1.f);
+    engine.runFrames(4);
+    EXPECT_FLOAT_EQ(getAxis("Horizontal"), 1.f);   // capped at 1
+    eng::Input::injectKey(eng::Key::RightArrow, false);
+    engine.frame();
+    EXPECT_NEAR(getAxis("Horizontal"), 0.7f, 1e-5);
+    // Reversing snaps through zero instead of gliding back.
+    eng::Input::injectKey(eng::Key::A, true);
+    engine.frame();
+    EXPECT_NEAR(getAxis("Horizontal"), -0.3f, 1e-5);
+    // Both directions held cancel out.
+    eng::Input::injectKey(eng::Key::D, true);
+    engine.frame();
+    EXPECT_FLOAT_EQ(eng::Input::getAxisRaw("Horizontal"), 0.f);
+}
+
+TEST_F(InputFixture, VerticalFollowsKeysAndSettingsCanChange) {
+    eng::Input::axisSettings("Vertical").sensitivity = 10.f;
+    eng::Input::injectKey(eng::Key::S, true);
+    engine.frame();
+    EXPECT_FLOAT_EQ(getAxis("Vertical"), -1.f);
+    eng::Input::axisSettings("Vertical") = {};
+    eng::LogCapture log;
+    EXPECT_FLOAT_EQ(getAxis("Throttle"), 0.f);
+    EXPECT_FLOAT_EQ(getAxis("Throttle"), 0.f);
+    EXPECT_EQ(log.count("no axis or button named \"Throttle\""), 1);
+}
+
+TEST_F(InputFixture, BackKeyFromEscapeAndroidBackAndGamepad) {
+    struct Case {
+        const char* what;
+        std::function<void(bool)> press;
+    };
+    const Case cases[] = {
+        {"escape", [](bool d) { eng::Input::injectKey(eng::Key::Escape, d); }},
+        {"android back", [](bool d) { eng::Input::injectKey(eng::Key::AndroidBack, d); }},
+        {"gamepad back", [](bool d) {
+             SDL_Event e{};
+             e.type = d ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+             e.cbutton.button = SDL_CONTROLLER_BUTTON_BACK;
+             eng::Input::handleEvent(e);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.press(true);
+        engine.frame();
+        EXPECT_TRUE(eng::Input::backKeyDown()) << c.what;
+        EXPECT_TRUE(eng::Input::getKeyDown(eng::Key::Escape)) << c.what;
+        engine.frame();
+        EXPECT_FALSE(eng::Input::backKeyDown()) << c.what << " is one press, not one per frame";
+        c.press(false);
+        engine.frame();
+    }
+}
+
+TEST_F(InputFixture, SdlKeyboardAndGamepadEventsMapToAxesAndButtons) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_LEFT;
+    eng::Input::handleEvent(key);
+    key.key.repeat = 1;   // auto-repeat is not a new press
+    eng::Input::handleEvent(key);
+    engine.frame();
+    EXPECT_FLOAT_EQ(eng::Input::getAxisRaw("Horizontal"), -1.f);
+    key.type = SDL_KEYUP;
+    key.key.repeat = 0;
+    eng::Input::handleEvent(key);
+
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    axis.caxis.value = 3000;   // inside the dead zone
+    eng::Input::handleEvent(axis);
+    engine.frame();
+    EXPECT_FLOAT_EQ(getAxis("Horizontal"), 0.f);
+    axis.caxis.value = 32767;
+    eng::Input::handleEvent(axis);
+    engine.frame();
+    EXPECT_FLOAT_EQ(getAxis("Horizontal"), 1.f);   // sticks are not smoothed
+
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = -32767;   // SDL's y is down: this is full up
+    eng::Input::handleEvent(axis);
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+    axis.caxis.value = 16384;
+    eng::Input::handleEvent(axis);
+    engine.frame();
+    EXPECT_FLOAT_EQ(getAxis("Vertical"), 1.f);
+    EXPECT_NEAR(eng::Input::gamepadAxis(eng::GamepadAxis::TriggerLeft), 0.5f, 1e-3);
+
+    SDL_Event a{};
+    a.type = SDL_CONTROLLERBUTTONDOWN;
+    a.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    eng::Input::handleEvent(a);
+    engine.frame();
+    EXPECT_TRUE(eng::Input::getButtonDown("Jump"));
+    EXPECT_TRUE(eng::Input::getGamepadButton(eng::GamepadButton::A));
+}
+
+TEST_F(InputFixture, TouchesReportBeganMovedEndedInPixelsFromTheBottom) {
+    engine.systemInfo().screenWidth = 1000;
+    engine.systemInfo().screenHeight = 500;
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 7;
+    f.tfinger.x = 0.25f;
+    f.tfinger.y = 0.2f;
+    eng::Input::handleEvent(f);
+    engine.frame();
+    ASSERT_EQ(eng::Input::touchCount(), 1);
+    EXPECT_EQ(eng::Input::getTouch(0).phase, eng::TouchPhase::Began);
+    EXPECT_EQ(eng::Input::getTouch(0).position, eng::Vec2(250.f, 400.f));
+    engine.frame();
+    EXPECT_EQ(eng::Input::getTouch(0).phase, eng::TouchPhase::Stationary);
+    eng::Input::injectTouch(7, eng::TouchPhase::Moved, {260.f, 390.f});
+    engine.frame();
+    EXPECT_EQ(eng::Input::getTouch(0).phase, eng::TouchPhase::Moved);
+    EXPECT_EQ(eng::Input::getTouch(0).deltaPosition, eng::Vec2(10.f, -10.f));
+    eng::Input::injectTouch(7, eng::TouchPhase::Ended, {260.f, 390.f});
+    engine.frame();
+    EXPECT_EQ(eng::Input::getTouch(0).phase, eng::TouchPhase::Ended);
+    engine.frame();
+    EXPECT_EQ(eng::Input::touchCount(), 0);
+
+    // A tap within one frame is seen both beginning and ending.
+    eng::Input::injectTouch(1, eng::TouchPhase::Began, {5.f, 5.f});
+    eng::Input::injectTouch(1, eng::TouchPhase::Ended, {5.f, 5.f});
+    engine.frame();
+    EXPECT_EQ(eng::Input::getTouch(0).phase, eng::TouchPhase::Began);
+    engine.frame();
+    EXPECT_EQ(eng::Input::getTouch(0).phase, eng::TouchPhase::Ended);
+    // Lifting a finger that never touched is ignored.
+    eng::Input::injectTouch(9, eng::TouchPhase::Ended, {1.f, 1.f});
+    engine.runFrames(2);
+    EXPECT_EQ(eng::Input::touchCount(), 0);
+}
+
+TEST_F(InputFixture, MouseUsesBottomLeftPixelsAndIgnoresTouchEcho) {
+    engine.systemInfo().screenHeight = 480;
+    SDL_Event m{};
+    m.type = SDL_MOUSEBUTTONDOWN;
+    m.button.button = SDL_BUTTON_LEFT;
+    m.button.x = 100;
+    m.button.y = 80;
+    eng::Input::handleEvent(m);
+    engine.frame();
+    EXPECT_TRUE(eng::Input::getMouseButtonDown(0));
+    EXPECT_EQ(eng::Input::mousePosition(), eng::Vec2(100.f, 400.f));
+    SDL_Event echo{};
+    echo.type = SDL_MOUSEMOTION;
+    echo.motion.which = SDL_TOUCH_MOUSEID;
+    echo.motion.x = 700;
+    eng::Input::handleEvent(echo);
+    engine.frame();
+    EXPECT_EQ(eng::Input::mousePosition(), eng::Vec2(100.f, 400.f));
+}
+
+TEST_F(InputFixture, TiltIsSimulatedFromSteeringUntilASensorReads) {
+    EXPECT_FALSE(eng::Input::accelerometerIsReal());
+    engine.frame();
+    EXPECT_NEAR(eng::Input::acceleration().x, 0.f, 1e-6);
+    EXPECT_NEAR(eng::Input::acceleration().z, -1.f, 1e-6);
+    eng::Input::injectKey(eng::Key::RightArrow, true);
+    engine.frame();   // 24 degrees after 0.1 s
+    EXPECT_NEAR(eng::Input::acceleration().x, std::sin(24.f * eng::math::DEG2RAD), 1e-4);
+    engine.runFrames(5);
+    float full = eng::Input::acceleration().x;
+    EXPECT_NEAR(full, std::sin(55.f * eng::math::DEG2RAD), 1e-4);
+    EXPECT_GT(full * 1.4f, 1.f);   // enough sideways gravity for full steering
+    eng::Input::injectKey(eng::Key::RightArrow, false);
+    eng::Input::injectAcceleration({-0.2f, 0.1f, -0.97f});
+    engine.frame();
+    EXPECT_TRUE(eng::Input::accelerometerIsReal());
+    EXPECT_FLOAT_EQ(eng::Input::acceleration().x, -0.2f);
+}
+
+TEST_F(InputFixture, TypedTextLastsOneFrame) {
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::snprintf(t.text.text, sizeof(t.text.text), "%s", "Ré");
+    eng::Input::handleEvent(t);
+    eng::Input::injectText("x");
+    engine.frame();
+    EXPECT_EQ(eng::Input::inputString(), "Réx");
+    engine.frame();
+    EXPECT_EQ(eng::Input::inputString(), "");
+}
+
+} // namespace
