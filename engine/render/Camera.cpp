@@ -26,7 +26,11 @@ Camera* Camera::main() {
 }
 
 Vec2 Camera::pixelSize() const {
-    if (targetTexture) return {static_cast<float>(targetTexture->width()), static_cast<float>(targetTexture->height())};
+    // A camera drawing into a texture uses its viewport rectangle there too (the eye cameras
+    // share one stereo image, each in its half).
+    if (targetTexture)
+        return {static_cast<float>(targetTexture->width()) * rect.width,
+                static_cast<float>(targetTexture->height()) * rect.height};
     const Engine* e = Engine::current();
     float w = e ? static_cast<float>(const_cast<Engine*>(e)->systemInfo().screenWidth) : 800.f;
     float h = e ? static_cast<float>(const_cast<Engine*>(e)->systemInfo().screenHeight) : 480.f;

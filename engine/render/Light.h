@@ -4,6 +4,8 @@
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 
+#include <vector>
+
 namespace eng {
 
 class Light : public Component {
@@ -11,6 +13,12 @@ public:
     Color color{1.f, 0.96f, 0.9f, 1.f};
     float intensity = 1.f;
     // Shines along the object's forward direction.
+
+    // The first active light (the scene's sun), or null.
+    static Light* main();
+    static const std::vector<Light*>& all();
+    void awake() override;
+    void onDestroy() override;
 };
 
 struct RenderSettings {
@@ -25,6 +33,7 @@ struct RenderSettings {
 
     // The settings of the running scene; reset when a scene is unloaded.
     static RenderSettings& current();
+    static void reset() { current() = RenderSettings{}; }
 };
 
 } // namespace eng

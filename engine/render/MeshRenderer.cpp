@@ -1,6 +1,19 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
 namespace eng {
+
+namespace {
+std::vector<MeshRenderer*>& registry() {
+    static std::vector<MeshRenderer*> v;
+    return v;
+}
+} // namespace
+
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry(); }
+void MeshRenderer::awake() { registry().push_back(this); }
+void MeshRenderer::onDestroy() { std::erase(registry(), this); }
 
 void MeshRenderer::setSharedMaterial(MaterialPtr m) {
     if (_materials.empty()) _materials.push_back(std::move(m));

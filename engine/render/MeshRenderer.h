@@ -25,6 +25,11 @@ public:
     bool castShadows = false;
     bool receiveShadows = true;
 
+    // Every renderer that has woken and not been destroyed, for the renderer to walk.
+    static const std::vector<MeshRenderer*>& all();
+    void awake() override;
+    void onDestroy() override;
+
 private:
     std::vector<MaterialPtr> _materials;
     bool _ownsFirst = false;

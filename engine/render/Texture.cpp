@@ -40,4 +40,15 @@ Color Texture::getPixel(int x, int y) const {
     return Color::fromBytes(_pixels[i], _pixels[i + 1], _pixels[i + 2], _pixels[i + 3]);
 }
 
+TexturePtr RenderTexture::colorTexture() {
+    if (!_colorTexture) {
+        _colorTexture = std::make_shared<Texture>();
+        _colorTexture->name = "RenderTexture";
+        _colorTexture->wrap = TextureWrap::Clamp;
+        _colorTexture->filter = TextureFilter::Linear;
+    }
+    if (_colorTexture->renderSource.expired()) _colorTexture->renderSource = weak_from_this();
+    return _colorTexture;
+}
+
 } // namespace eng

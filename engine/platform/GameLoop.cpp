@@ -1,0 +1,64 @@
+#include "engine/platform/GameLoop.h"
+
+#include "engine/core/Log.h"
+#include "engine/gl/GLRenderer.h"
+
+#include <chrono>
+#include <thread>
+
+namespace eng {
+
+GameLoop::GameLoop(Engine& engine, const WindowOptions& options) : _engine(engine), _options(options) {
+    _window = Window::create(options);
+    if (!_window) return;
+    _renderer = std::make_unique<GLRenderer>(engine);
+    if (!_renderer->ok()) {
+        _renderer.reset();
+        return;
+    }
+    _renderer->setScreenTarget(0, _window->drawableWidth(), _window->drawableHeight());
+    float ddpi = 0.f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window->sdlWindow()), &ddpi, nullptr, nullptr) == 0 && ddpi > 0.f)
+        engine.systemInfo().screenDpi = ddpi;
+    engine.addSystem(_renderer.get());
+}
+
+GameLoop::~GameLoop() {
+    if (_renderer) _engine.removeSystem(_renderer.get());
+    // The renderer's GL objects go while the window's context is still current.
+    _renderer.reset();
+    _window.reset();
+}
+
+bool GameLoop::ok() const { return _window && _renderer; }
+
+int GameLoop::run() {
+    if (!ok()) return 1;
+    using clock = std::chrono::steady_clock;
+    while (!_engine.quitRequested()) {
+        auto start = clock::now();
+        _window->pollEvents(&_engine);
+        if (_window->closeRequested()) break;
+        _renderer->setScreenTarget(0, _window->drawableWidth(), _window->drawableHeight());
+        _engine.frame();
+        _window->swapBuffers();
+        ++_frames;
+        if (_options.maxFrames >= 0 && _frames >= _options.maxFrames) break;
+        int fps = _engine.targetFrameRate();
+        // A minimised window is not seen: a few frames a second keep timers going cheaply.
+        if (_window->isPaused()) fps = 10;
+        if (fps > 0) std::this_thread::sleep_until(start + std::chrono::duration_cast<clock::duration>(
+                                                               std::chrono::duration<double>(1.0 / fps)));
+    }
+    if (_window->closeRequested()) _engine.quit();
+    Log::infof("Window closed after {} frames", _frames);
+    return 0;
+}
+
+int runGameWindow(Engine& engine, const WindowOptions& options) {
+    GameLoop loop(engine, options);
+    if (!loop.ok()) return 1;
+    return loop.run();
+}
+
+} // namespace eng
