@@ -15,6 +15,13 @@
 #include <fmt/format.h>
 
 namespace {
+// Real time since start-up, read live (the frame's stamp is stale between frames: a caller asking
+// long after the last frame must see the ad's true age).
+double realNow() {
+    eng::Engine* e = eng::Engine::current();
+    return e ? e->clock().now() : eng::Time::realtimeSinceStartup();
+}
+
 enum EventKind { IMPRESSION, CLICK, PAID };
 
 std::string join(const std::vector<ImmersiveAdAspectRatioPreset>& list) {
@@ -282,7 +289,7 @@ void ImmersiveAdInventory::OnLoaded(const AdLoadSessionPtr& session, const std::
     session->Ad = ad;
     rt->ReadyAd = ad;
     rt->ReadySession = session;
-    rt->ReadyAtRealtime = eng::Time::realtimeSinceStartup();
+    rt->ReadyAtRealtime = realNow();
     _sessionsByAd[ad.get()] = session;
 
     ImmersiveAdLoadEventInfo& info = *session->LoadContext;
@@ -373,7 +380,7 @@ bool ImmersiveAdInventory::ReadyExpired(const AdRuntime& rt, double now) const {
 }
 
 void ImmersiveAdInventory::update() {
-    const double now = eng::Time::realtimeSinceStartup();
+    const double now = realNow();
     const float dt = eng::Time::unscaledDeltaTime();
     const std::vector<std::string> order = _order;
     for (const std::string& name : order) {
@@ -394,7 +401,7 @@ void ImmersiveAdInventory::update() {
 }
 
 void ImmersiveAdInventory::ExpireReadyIfNeeded(AdRuntime& rt) {
-    if (!ReadyExpired(rt, eng::Time::realtimeSinceStartup())) return;
+    if (!ReadyExpired(rt, realNow())) return;
     eng::Log::info("[ImmersiveAdInventory] Ready 未用过期(访问时) adName=" + rt.Config.adName);
     DestroyReadyAd(rt);
     if (!rt.Loading) BeginLoad(rt);
@@ -515,7 +522,7 @@ bool ImmersiveAdInventory::ShouldReplaceShowingAd(bool wasClicked, double shownA
         if (replaceAfterClick == ImmersiveReplaceAfterClickMode::OnNextShow && isNextShow) return true;
     }
     if (shownAtRealtime < 0.0 || replaceAfterShowWithoutClickSeconds <= 0.f) return false;
-    if (eng::Time::realtimeSinceStartup() - shownAtRealtime < static_cast<double>(replaceAfterShowWithoutClickSeconds)) return false;
+    if (realNow() - shownAtRealtime < static_cast<double>(replaceAfterShowWithoutClickSeconds)) return false;
     if (replaceMinShowSeconds > 0.f && showSeconds < replaceMinShowSeconds) return false;
     return true;
 }
