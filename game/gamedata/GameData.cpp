@@ -314,6 +314,11 @@ void GameData::saveAllData() {
     saveData();
 }
 
+void GameData::saveLevelTopScores() {
+    for (int id = 1; id <= LEVEL_COUNT; ++id)
+        for (int r = 1; r <= TOP_SCORE_COUNT; ++r) setLevelTopNameAndScore(id, r, levelTop3ScoreAndName[id - 1][r - 1]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Single values
 

@@ -122,6 +122,8 @@ public:
     static void saveData();
     // Writes every value (but the top-3 tables) from the fields again, then flushes.
     static void saveAllData();
+    // Writes the top-3 tables from the fields (no flush).
+    static void saveLevelTopScores();
 
     // Readers and writers of the single values.
     static bool readIsGravity();

@@ -1,0 +1,110 @@
+#include "game/frontend/MainMenuGameControl.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "game/gamedata/AchievementData.h"
+#include "game/gamedata/GameData.h"
+#include "game/gamedata/GlobalData.h"
+#include "game/gamedata/LevelData.h"
+#include "game/gamedata/LocalClock.h"
+#include "game/gamedata/MotoData.h"
+#include "game/host/Platform.h"
+
+#include <algorithm>
+
+MainMenuGameControl* MainMenuGameControl::instance = nullptr;
+bool MainMenuGameControl::hasGetDeviceData = false;
+bool MainMenuGameControl::hasGlobalInit = false;
+bool MainMenuGameControl::isVrBack = false;
+
+void MainMenuGameControl::awake() {
+    instance = this;
+    if (!hasGetDeviceData) {
+        hasGetDeviceData = true;
+        // Measured once: a later visit to the menu never changes the device class mid-process.
+        const eng::SystemInfo& info = object().engine().systemInfo();
+        GlobalData::isGoodDevice = GlobalData::isGoodDeviceFor(info.systemMemoryMB, info.graphicsMemoryMB);
+    }
+}
+
+void MainMenuGameControl::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MainMenuGameControl::start() {
+    eng::Log::error(".....start");
+    loadGameDataOnce();
+
+    eng::Log::error(".....start init");
+    GlobalData::init();
+    eng::Log::error(".....end init");
+
+    applyDayChange();
+    if (!Platform::hasWaitFakeLoadingOver)
+        invoke("disableFakeloading", Platform::lanuchWaitTime, [this] { disableFakeloading(); });
+    recordFirstDay();
+    sendSecondDayReport();
+
+    GameData::saveData();
+    AchievementData::getAchievementData();
+    Platform::hideFeatureView();
+}
+
+void MainMenuGameControl::loadGameDataOnce() {
+    if (hasGlobalInit) return;
+    hasGlobalInit = true;
+    AchievementData::init();
+    LevelData::init();
+    MotoData::init();
+    GameData::init();
+    LevelData::getLevels();
+    // Every value is written back once per process, so the store file always holds the whole
+    // progress under its keys, first-run values included, for anyone inspecting it.
+    GameData::saveLevelTopScores();
+    GameData::saveAllData();
+}
+
+void MainMenuGameControl::disableFakeloading() {
+    Platform::disableFakeLoading();
+    Platform::hasWaitFakeLoadingOver = true;
+    Platform::showFullScreenSmall();
+}
+
+int MainMenuGameControl::getCurrentDate() { return LocalClock::todayStamp(); }
+
+bool MainMenuGameControl::isToday() {
+    const int today = getCurrentDate();
+    if (today == GameData::readCurrentDate()) return true;
+    GameData::setCurrentDate(today);
+    return false;
+}
+
+void MainMenuGameControl::applyDayChange() {
+    if (isToday()) return;
+    GameData::setHasGetDailyBonus(false);
+    GameData::setRewardVideoCount(0);
+}
+
+void MainMenuGameControl::recordFirstDay() {
+    if (GameData::hasSetFirstDate) return;
+    GameData::setFirstDate(getCurrentDate());
+    GameData::setHasSetFirstDate(true);
+}
+
+namespace {
+// The entry before the first unset one: how far the player got. 0 when even the first is unset.
+template <class Flags> int lastReached(const Flags& flags) {
+    auto firstUnset = std::find(flags.begin(), flags.end(), false);
+    return std::max(0, static_cast<int>(firstUnset - flags.begin()) - 1);
+}
+} // namespace
+
+void MainMenuGameControl::sendSecondDayReport() {
+    if (GameData::hasLogSecondDayData || getCurrentDate() == GameData::firstDate) return;
+    const int levelID = lastReached(GameData::isLevelUnlock);
+    const int motoID = lastReached(GameData::isMotoBuy);
+    Platform::flurryEvent_onLogLevelSecondDay(levelID);
+    Platform::flurryEvent_onLogMotoLevel(motoID, GameData::motoLevel[motoID]);
+    GameData::setHasLogSecondDayData(true);
+}

@@ -1,0 +1,13 @@
+#include "game/frontend/MainMenuScene.h"
+
+#include "engine/core/Engine.h"
+#include "game/frontend/MainMenuGameControl.h"
+#include "game/host/Platform.h"
+
+void buildMainMenuScene(eng::Engine& engine) {
+    // The bridge comes first: the menu reads its launch wait when it starts.
+    engine.createObject("Platform")->addComponent<Platform>();
+    engine.createObject("MainMenuGameControl")->addComponent<MainMenuGameControl>();
+}
+
+void registerMainMenuScene(eng::Engine& engine) { engine.registerScene("MainMenu", buildMainMenuScene); }
