@@ -1,0 +1,234 @@
+#include "game/tracks/TrackModel.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Primitives.h"
+#include "game/tracks/TrackScenery.h"
+#include "game/tracks/TrackSurfaces.h"
+
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace {
+using eng::Mesh;
+using eng::MeshPtr;
+using eng::Vec3;
+
+// A coarse grid over the centre samples of one layout, for "how far is the nearest road".
+class SampleGrid {
+public:
+    static constexpr float CELL = 24.f;
+    explicit SampleGrid(const BuiltTrack& t) : _t(t) {
+        for (int i = 0; i < t.line.sampleCount(); i += 2) {
+            const Vec3& p = t.line.sample(i).position;
+            _cells[key(cell(p.x), cell(p.z))].push_back(i);
+        }
+    }
+    // Nearest sample within `rings` cells; -1 when none.
+    int nearest(Vec3 p, float& d2, int rings = 12) const {
+        int cx = cell(p.x), cz = cell(p.z);
+        int best = -1;
+        d2 = 1e30f;
+        for (int r = 0; r <= rings; ++r) {
+            for (int dz = -r; dz <= r; ++dz)
+                for (int dx = -r; dx <= r; ++dx) {
+                    if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
+                    auto it = _cells.find(key(cx + dx, cz + dz));
+                    if (it == _cells.end()) continue;
+                    for (int i : it->second) {
+                        const Vec3& q = _t.line.sample(i).position;
+                        float e = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
+                        if (e < d2) {
+                            d2 = e;
+                            best = i;
+                        }
+                    }
+                }
+            // Anything in a further ring is at least r cells away.
+            if (best >= 0 && std::sqrt(d2) < r * CELL) break;
+        }
+        return best;
+    }
+
+private:
+    static int cell(float v) { return static_cast<int>(std::floor(v / CELL)); }
+    static long long key(int x, int z) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(z); }
+    const BuiltTrack& _t;
+    std::unordered_map<long long, std::vector<int>> _cells;
+};
+
+std::map<const BuiltTrack*, std::unique_ptr<SampleGrid>>& grids() {
+    static std::map<const BuiltTrack*, std::unique_ptr<SampleGrid>> g;
+    return g;
+}
+const SampleGrid& gridOf(const BuiltTrack* t) {
+    auto& g = grids()[t];
+    if (!g) g = std::make_unique<SampleGrid>(*t);
+    return *g;
+}
+
+std::map<std::string, std::shared_ptr<const TrackModelMeshes>>& meshCache() {
+    static std::map<std::string, std::shared_ptr<const TrackModelMeshes>> c;
+    return c;
+}
+std::map<std::string, std::shared_ptr<const TrackDetailMeshes>>& detailCache() {
+    static std::map<std::string, std::shared_ptr<const TrackDetailMeshes>> c;
+    return c;
+}
+
+MeshPtr named(const std::string& name) {
+    auto m = std::make_shared<Mesh>();
+    m->name = name;
+    return m;
+}
+void finish(Mesh& m) {
+    if (m.normals.size() != m.vertices.size()) m.recalculateNormals();
+    m.recalculateBounds();
+}
+} // namespace
+
+float TrackModel::distanceToRoads(const std::vector<const BuiltTrack*>& layouts, Vec3 p, float* halfWidth, float* elevation) {
+    float best = 1e30f;
+    for (const BuiltTrack* t : layouts) {
+        float d2;
+        int i = gridOf(t).nearest(p, d2);
+        if (i < 0 || d2 >= best * best) continue;
+        best = std::sqrt(d2);
+        const CentreFrame& f = t->line.sample(i);
+        if (halfWidth) *halfWidth = 0.5f * f.width;
+        if (elevation) *elevation = f.position.y;
+    }
+    if (best > 1e29f) {
+        // Far from everything: answer the start line's height.
+        if (elevation && !layouts.empty()) *elevation = layouts.front()->line.sample(0).position.y;
+        best = 1e6f;
+    }
+    return best;
+}
+
+std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& model) {
+    auto& cache = meshCache();
+    if (auto it = cache.find(model); it != cache.end()) return it->second;
+    std::vector<const BuiltTrack*> layouts = TrackCatalog::layoutsOfModel(model);
+    if (layouts.empty()) {
+        eng::Log::errorf("TrackModel: no layout builds the model \"{}\"", model);
+        return nullptr;
+    }
+    auto out = std::make_shared<TrackModelMeshes>();
+    out->road = named(model + "_road");
+    out->sand = named(model + "_sand");
+    out->grass = named(model + "_grass");
+    out->wall = named(model + "_wall");
+    out->kerb = named(model + "_kerb");
+    out->startLine = named(model + "_startLine");
+    out->gantry = named(model + "_gantry");
+
+    out->boundsMin = Vec3(1e9f);
+    out->boundsMax = Vec3(-1e9f);
+    for (size_t k = 0; k < layouts.size(); ++k) {
+        const BuiltTrack& t = *layouts[k];
+        for (int i = 0; i < t.line.sampleCount(); ++i) {
+            out->boundsMin = glm::min(out->boundsMin, t.line.sample(i).position);
+            out->boundsMax = glm::max(out->boundsMax, t.line.sample(i).position);
+        }
+        // A later layout only adds the road where the earlier ones have none; its walls and
+        // run-off stop short of every other layout's road so the junctions stay open.
+        std::vector<const BuiltTrack*> others;
+        for (size_t j = 0; j < layouts.size(); ++j)
+            if (j != k) others.push_back(layouts[j]);
+        std::vector<const BuiltTrack*> earlier(layouts.begin(), layouts.begin() + static_cast<long>(k));
+        auto onEarlierRoad = [&](Vec3 p) {
+            if (earlier.empty()) return false;
+            float half = 6.f;
+            return distanceToRoads(earlier, p, &half) < half + 0.5f;
+        };
+        auto nearOtherRoad = [&](Vec3 p) {
+            if (others.empty()) return false;
+            float half = 6.f;
+            return distanceToRoads(others, p, &half) < half + t.definition.runoff + 1.5f;
+        };
+        auto onOtherRoad = [&](Vec3 p) {
+            if (others.empty()) return false;
+            float half = 6.f;
+            return distanceToRoads(others, p, &half) < half + 0.2f;
+        };
+        TrackSurfaces::addRoad(*out->road, t, onEarlierRoad, 0.01f * static_cast<float>(k));
+        TrackSurfaces::addKerbs(*out->kerb, t, onOtherRoad);
+        TrackSurfaces::addRunOff(*out->sand, *out->grass, t, onOtherRoad);
+        TrackSurfaces::addWalls(*out->wall, t, nearOtherRoad);
+        if (k == 0) TrackSurfaces::addStartLine(*out->startLine, *out->gantry, t);
+    }
+    TrackScenery::build(*out, layouts);
+    for (Mesh* m : {out->road.get(), out->sand.get(), out->grass.get(), out->wall.get(), out->kerb.get(),
+                    out->startLine.get(), out->gantry.get()})
+        finish(*m);
+    out->wall->recalculateNormals();
+    cache[model] = out;
+    return out;
+}
+
+std::shared_ptr<const TrackDetailMeshes> TrackModel::detail(const std::string& model) {
+    auto& cache = detailCache();
+    if (auto it = cache.find(model); it != cache.end()) return it->second;
+    std::vector<const BuiltTrack*> layouts = TrackCatalog::layoutsOfModel(model);
+    if (layouts.empty()) return nullptr;
+    auto out = std::make_shared<TrackDetailMeshes>();
+    out->treeCards = TrackScenery::treeCardSpots(layouts, 48);
+    TrackScenery::addBoardsAndFlags(*out, *layouts.front());
+    cache[model] = out;
+    return out;
+}
+
+MeshPtr TrackModel::arrows(const BuiltTrack& t) {
+    auto m = named(t.definition.model + "_" + t.definition.wayPointName + "_arrows");
+    auto board = eng::Primitives::quad(6.f, 1.2f);
+    const float L = t.line.length();
+    for (float s = 30.f; s < L - 30.f; s += 6.f) {
+        float r = t.line.radiusAt(s);
+        if (r > 120.f) continue;
+        // Boards on the outside of the bend, every 18 m, facing the riders.
+        if (std::fmod(s, 18.f) >= 6.f) continue;
+        CentreFrame a = t.line.at(s - 6.f), b = t.line.at(s + 6.f);
+        float turn = eng::math::deltaAngle(a.heading(), b.heading());
+        CentreFrame f = t.line.at(s);
+        float side = turn > 0 ? -1.f : 1.f;  // turning right: boards on the left
+        Vec3 p = f.position + f.right * (side * (TrackSurfaces::wallOffset(f, t.definition.runoff) - 0.3f));
+        p.y += 2.0f;
+        // The quad faces -Z; turn it so it faces back down the road.
+        eng::Quat q = eng::math::euler(0, f.heading() + 180.f + side * 70.f, 0);
+        m->append(*board, eng::math::trs(p, q, Vec3(1.f)));
+    }
+    finish(*m);
+    return m;
+}
+
+MeshPtr TrackModel::minimap(const BuiltTrack& t, Vec3 worldOffset, float k, Vec3 b, float height) {
+    auto m = named(t.definition.wayPointName + "_minimap");
+    const float L = t.line.length();
+    const int n = 240;
+    // The ribbon is about 2.5 % of the map wide so it reads at a glance.
+    float half = 0.0125f * std::max(t.line.length() / 4.f, 1.f) * k;
+    for (int i = 0; i <= n; ++i) {
+        CentreFrame f = t.line.at(L * (i % n) / n);
+        Vec3 c = (worldOffset + f.position) * k + Vec3(b.x, 0, b.z);
+        c.y = height;
+        m->vertices.push_back(c - f.right * half);
+        m->vertices.push_back(c + f.right * half);
+        m->uv.push_back({0.f, static_cast<float>(i) / n});
+        m->uv.push_back({1.f, static_cast<float>(i) / n});
+        m->normals.push_back({0, 1, 0});
+        m->normals.push_back({0, 1, 0});
+        if (i > 0) {
+            std::uint32_t a0 = static_cast<std::uint32_t>(2 * (i - 1)), a1 = a0 + 1, b0 = a0 + 2, b1 = a0 + 3;
+            m->indices.insert(m->indices.end(), {a0, b0, b1, a0, b1, a1});
+        }
+    }
+    m->recalculateBounds();
+    return m;
+}
+
+void TrackModel::clearCache() {
+    meshCache().clear();
+    detailCache().clear();
+    grids().clear();
+}
