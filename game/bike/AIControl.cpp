@@ -1,0 +1,329 @@
+#include "game/bike/AIControl.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/bike/BikeRaceHost.h"
+#include "game/bike/MotorController.h"
+
+#include <algorithm>
+#include <cmath>
+
+using eng::Vec3;
+namespace m = eng::math;
+
+const std::vector<Vec3> AIControl::_noLine;
+
+void AIControl::awake() {
+    if (!motoCtrl) motoCtrl = object().getComponent<MotorController>();
+    _rb = object().getComponent<eng::RigidBody>();
+    if (roadLayer == 0) roadLayer = eng::LayerMask::getMask({"Road"});
+    if (brakeLayer == 0) brakeLayer = eng::LayerMask::getMask({"Default"});
+    if (motoLayer == 0) motoLayer = eng::LayerMask::getMask({"Moto", "PlayerMoto"});
+    _hits.reserve(16);
+}
+
+void AIControl::init() {
+    if (!motoCtrl) motoCtrl = object().getComponent<MotorController>();
+    _rb = object().getComponent<eng::RigidBody>();
+    originPos = transform().position();
+    originAngle = transform().rotation();
+    brakeLogic();
+    willChangeRoad = true;
+    steer = accel = 0.f;
+    isBrake = false;
+    pointLocalPos = Vec3(0.f);
+    _renderers = object().getComponentsInChildren<eng::MeshRenderer>(true);
+    if (motoCtrl) {
+        currentTargetCursor = motoCtrl->currentTargetCursor;
+        previousPoint = motoCtrl->previousTargetCursor;
+    }
+    originRoad = currentRoad;
+    oldPos = originPos;
+}
+
+void AIControl::brakeLogic() {
+    notBrake = true;
+    cancelInvoke("setCanBrake");
+    invoke("setCanBrake", 10.f, [this] { setCanBrake(); });
+}
+
+void AIControl::reset() {
+    cancelInvoke("setCanBrake");
+    brakeLogic();
+    steer = accel = 0.f;
+    isBrake = false;
+    currentRoad = originRoad;
+    currentTargetCursor = 1;
+    previousPoint = 0;
+    pointLocalPos = Vec3(0.f);
+    transform().setPositionAndRotation(originPos, originAngle);
+    startReset = false;
+    noForwardMoto = true;
+    isChangeRoad = false;
+    willChangeRoad = true;
+    cannotChangeRoad = false;
+    hasStopTime = 0.f;
+    oldPos = originPos;
+}
+
+const std::vector<Vec3>& AIControl::line(CurrentRoad road) const {
+    if (!motoCtrl) return _noLine;
+    switch (road) {
+    case CurrentRoad::Right: return motoCtrl->rWayPoints;
+    case CurrentRoad::Left: return motoCtrl->lWayPoints;
+    default: return motoCtrl->mWayPoints;
+    }
+}
+
+Vec3 AIControl::getCurrentTarget() const {
+    const auto& l = line(currentRoad);
+    if (l.empty()) return transform().position();
+    return l[static_cast<size_t>(std::clamp(currentTargetCursor, 0, static_cast<int>(l.size()) - 1))];
+}
+
+Vec3 AIControl::getPreviousPoint() const {
+    const auto& l = line(currentRoad);
+    if (l.empty()) return transform().position();
+    return l[static_cast<size_t>(std::clamp(previousPoint, 0, static_cast<int>(l.size()) - 1))];
+}
+
+float AIControl::bikeSpeed() const { return motoCtrl ? motoCtrl->speed : 0.f; }
+
+float AIControl::getPointIndexToPlayer() const {
+    BikeRaceHost* host = BikeRaceHost::instance;
+    if (!host || !motoCtrl) return 0.f;
+    return host->getAIPassePoint(motoCtrl->currentLoadID) - host->getAIPassePoint(host->playerLoadID());
+}
+
+bool AIControl::castFromBike(Vec3 origin, Vec3 dir, float dist, std::uint32_t mask) const {
+    _hits.clear();
+    eng::Physics::raycastAll(origin, dir, _hits, dist, mask);
+    for (const eng::RaycastHit& h : _hits)
+        if (!_rb || h.rigidbody() != _rb) return true;
+    return false;
+}
+
+bool AIControl::existMotoIn(Vec3 origin, Vec3 dest) const {
+    const Vec3 d = dest - origin;
+    return eng::Physics::raycast(origin, d, glm::length(d) + 1.f, motoLayer);
+}
+
+bool AIControl::segmentFree(CurrentRoad road) const {
+    const auto& l = line(road);
+    if (l.empty()) return false;
+    const int n = static_cast<int>(l.size());
+    const Vec3 up(0.f, 0.5f, 0.f);
+    return !existMotoIn(l[static_cast<size_t>(std::clamp(previousPoint, 0, n - 1))] + up,
+                        l[static_cast<size_t>(std::clamp(currentTargetCursor, 0, n - 1))] + up);
+}
+
+void AIControl::fixedUpdate() {
+    BikeRaceHost* host = BikeRaceHost::instance;
+    if (host && !host->startRace()) return;
+    if (!motoCtrl || !motoCtrl->hasTrack()) return;
+    currentTargetCursor = motoCtrl->currentTargetCursor;
+    previousPoint = motoCtrl->previousTargetCursor;
+    const int n = motoCtrl->wayPointsCount;
+    next2Point = currentTargetCursor + 2;
+    if (next2Point >= n) next2Point -= n;
+
+    const Vec3 target = getCurrentTarget();
+    pointLocalPos = boxCol ? boxCol->inverseTransformPoint(target) : transform().inverseTransformPoint(target);
+
+    if (needResetAI()) resetAIPos();
+    if (transform().position().y < -1000.f && _rb) {
+        _rb->setVelocity(Vec3(0.f));
+        _rb->setAngularVelocity(Vec3(0.f));
+        _rb->setRotation(originAngle);
+        _rb->setPosition(originPos + Vec3(0.f, 0.1f, 0.f));
+    }
+
+    lookAhead();
+    const auto& bends = motoCtrl->isBendRoad;
+    auto bend = [&](int i) { return i >= 0 && i < static_cast<int>(bends.size()) && bends[static_cast<size_t>(i)]; };
+    if (!bend(previousPoint) && !bend(currentTargetCursor) && !bend(next2Point)) avoidObstacle();
+    else if (noForwardMoto && !isChangeRoad) getCurrentRoad();
+    calculateSteer();
+    calculateSpeedCtrl();
+}
+
+void AIControl::lookAhead() {
+    const float s = bikeSpeed();
+    brakeDis = s < 50.f ? lowBrakeDis : s > 100.f ? highBrakeDis : mediumBrakeDis;
+    rayForwardDis = brakeDis + 10.f;
+}
+
+void AIControl::getCurrentRoad() {
+    if (notBrake || !motoCtrl) return;
+    const Vec3 pos = transform().position();
+    if (glm::length(pos - getCurrentTarget()) < 10.f) return;
+    const auto& R = line(CurrentRoad::Right);
+    const auto& M = line(CurrentRoad::Mid);
+    const auto& L = line(CurrentRoad::Left);
+    if (R.empty() || M.empty() || L.empty()) return;
+    const size_t c = static_cast<size_t>(std::clamp(currentTargetCursor, 0, static_cast<int>(M.size()) - 1));
+    auto d2 = [&](const Vec3& p) { return glm::dot(pos - p, pos - p); };
+    const float dR = d2(R[c]), dM = d2(M[c]), dL = d2(L[c]);
+    const Vec3 origin = pos + Vec3(0.f, 0.5f, 0.f);
+    Vec3 right = transform().right();
+    right.y = 0.f;
+    right = m::normalizeSafe(right);
+    auto clear = [&](Vec3 dir) { return !castFromBike(origin, dir, roadInternal, motoLayer); };
+    switch (currentRoad) {
+    case CurrentRoad::Right:
+        if (dL - dM < distanceDiff) {
+            if (clear(-right)) tempRoad = CurrentRoad::Left;
+        } else if (dM - dR < distanceDiff) {
+            if (clear(-right)) tempRoad = CurrentRoad::Mid;
+        }
+        break;
+    case CurrentRoad::Mid:
+        if (dR - dM < distanceDiff) {
+            if (clear(right)) tempRoad = CurrentRoad::Right;
+        } else if (dL - dM < distanceDiff) {
+            if (clear(-right)) tempRoad = CurrentRoad::Left;
+        }
+        break;
+    case CurrentRoad::Left:
+        if (dR - dM < distanceDiff) {
+            if (clear(right)) tempRoad = CurrentRoad::Right;
+        } else if (dM - dL < distanceDiff) {
+            if (clear(right)) tempRoad = CurrentRoad::Mid;
+        }
+        break;
+    }
+    if (segmentFree(tempRoad)) currentRoad = tempRoad;
+}
+
+void AIControl::changeRoad() {
+    if (currentRoad == CurrentRoad::Right || currentRoad == CurrentRoad::Left) {
+        if (segmentFree(CurrentRoad::Mid)) {
+            currentRoad = CurrentRoad::Mid;
+            cannotChangeRoad = false;
+        } else {
+            cannotChangeRoad = true;
+        }
+    } else if (segmentFree(CurrentRoad::Left)) {
+        currentRoad = CurrentRoad::Left;
+        cannotChangeRoad = false;
+    } else if (segmentFree(CurrentRoad::Right)) {
+        currentRoad = CurrentRoad::Right;
+        cannotChangeRoad = false;
+    } else {
+        cannotChangeRoad = true;
+    }
+}
+
+void AIControl::avoidObstacle() {
+    if (notBrake) return;
+    if (!isChangeRoad) {
+        Vec3 fwd = transform().forward();
+        if (castFromBike(transform().position() + Vec3(0.f, 0.5f, 0.f), fwd, rayForwardDis, motoLayer)) {
+            isChangeRoad = true;
+            willChangeRoad = true;
+            noForwardMoto = false;
+        } else {
+            noForwardMoto = true;
+            return;
+        }
+    }
+    if (willChangeRoad) {
+        willChangeRoad = false;
+        changeRoad();
+    }
+    if (cannotChangeRoad) return;
+    if (!segmentFree(currentRoad)) isChangeRoad = false;
+}
+
+void AIControl::calculateSteer() {
+    if (!motoCtrl) return;
+    const float a = std::atan2(pointLocalPos.x, pointLocalPos.z) * m::RAD2DEG;
+    const float lock = motoCtrl->maxSteerAngle > 0.f ? motoCtrl->maxSteerAngle : 30.f;
+    const float b = std::clamp(bikeSpeed() / lock, 1.f, lock);
+    const float ratio = motoCtrl->steerRatio > 0.f ? motoCtrl->steerRatio : 1.f;
+    steer = std::clamp(a * b / (lock * ratio), -1.f, 1.f);
+}
+
+void AIControl::calculateSpeedCtrl() {
+    if (!motoCtrl) return;
+    const float s = bikeSpeed();
+    isBrake = s > aiMaxSpeed + 30.f;
+    if (isChangeRoad && cannotChangeRoad) {
+        isChangeRoad = false;
+        if (!notBrake) isBrake = true;
+    }
+    bool skipAccel = false;
+    if (!notBrake) {
+        if (castFromBike(transform().position() + Vec3(0.f, 0.5f, 0.f), transform().forward(), brakeDis, brakeLayer))
+            isBrake = true;
+        if (std::fabs(steer) > slowDownSteer && s > motoCtrl->motoMaxSpeed * benRoadSpeedRatio) {
+            isBrake = true;
+            skipAccel = true;
+        }
+    }
+    if (!skipAccel && !isBrake) accel = targetAcccel;
+
+    BikeRaceHost* host = BikeRaceHost::instance;
+    if (host && host->playerWrongDirection()) {
+        motoCtrl->currentMaxSpeed = 20.f;
+        return;
+    }
+    const float z = m::eulerAngles(transform().rotation()).z;
+    if ((z > 10.f && z < 90.f) || (z > 300.f && z < 350.f)) motoCtrl->currentMaxSpeed = motoCtrl->motoMaxSpeed * benRoadSpeedRatio;
+    else if (speedChange) changeMaxSpeed();
+}
+
+void AIControl::changeMaxSpeed() {
+    BikeRaceHost* host = BikeRaceHost::instance;
+    const int i = std::clamp((host ? host->difficulty() : 1) - 1, 0, 2);
+    const float a = getPointIndexToPlayer();
+    const float top = motoCtrl->motoMaxSpeed;
+    if (a >= startReduceSpeedIndex[static_cast<size_t>(i)]) motoCtrl->currentMaxSpeed = top * (1.f - speedChangeRatio);
+    else if (a > startAddSpeedIndex[static_cast<size_t>(i)] && a <= startRemainSpeedIndex[static_cast<size_t>(i)])
+        motoCtrl->currentMaxSpeed = top;
+    else if (a <= startAddSpeedIndex[static_cast<size_t>(i)]) motoCtrl->currentMaxSpeed = top * (1.f + speedChangeRatio);
+}
+
+bool AIControl::needResetAI() {
+    const Vec3 pos = transform().position();
+    if (bikeSpeed() > 5.f) startReset = true;
+    const Vec3 d = pos - oldPos;
+    deltaMove = glm::dot(d, d);
+    oldPos = pos;
+    const bool stopped = bikeSpeed() < stopSpeed || deltaMove < stopDeltaMove;
+    if (startReset && stopped) hasStopTime += eng::Time::deltaTime();
+    else hasStopTime = 0.f;
+    return hasStopTime >= staticTime;
+}
+
+void AIControl::resetAIPos() {
+    const Vec3 T = getCurrentTarget();
+    const Vec3 P = getPreviousPoint();
+    hasStopTime = 0.f;
+    ++_resets;
+    const Vec3 pos = transform().position();
+    const eng::Vec2 v{pos.x - P.x, pos.z - P.z};
+    const eng::Vec2 u{T.x - P.x, T.z - P.z};
+    const float theta = m::angle(v, u);
+    const float ul = glm::length(u);
+    const float t = ul > 0.f ? m::clamp01(glm::length(v) * std::cos(theta * m::DEG2RAD) / ul) : 0.f;
+    const Vec3 Q = P + (T - P) * t;
+    Vec3 place = Q + Vec3(0.f, 1.f, 0.f);
+    eng::RaycastHit hit;
+    if (eng::Physics::raycast(place, Vec3(0.f, -1.f, 0.f), &hit, 10.f, roadLayer)) place = hit.point + Vec3(0.f, 0.1f, 0.f);
+    Vec3 look = T - place;
+    if (castFromBike(place + Vec3(0.f, 1.f, 0.f), T - place, brakeDis, eng::DEFAULT_RAYCAST_LAYERS)) look = P - place;
+    look.y = 0.f;
+    const eng::Quat rot = glm::length(look) > 1e-4f ? m::lookRotation(look) : transform().rotation();
+    transform().setPositionAndRotation(place, rot);
+    if (_rb) {
+        _rb->setPosition(place);
+        _rb->setRotation(rot);
+        _rb->setVelocity(Vec3(0.f));
+        _rb->setAngularVelocity(Vec3(0.f));
+    }
+}

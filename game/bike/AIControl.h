@@ -1,0 +1,98 @@
+#pragma once
+// The computer rider: each physics step it picks the point to aim at on its lane line, steers at
+// it, overtakes a bike ahead by changing lane, brakes for obstacles, hard turns and over-speed,
+// adapts its speed cap to the player's position, and puts itself back on the track when stuck.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/RaycastHit.h"
+#include "game/gamedata/GameEnums.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+class Transform;
+class RigidBody;
+class MeshRenderer;
+} // namespace eng
+class MotorController;
+
+class AIControl : public eng::Component {
+public:
+    float steer = 0.f, accel = 0.f;
+    bool isBrake = false;
+    CurrentRoad currentRoad = CurrentRoad::Mid;
+    CurrentRoad originRoad = CurrentRoad::Mid;
+    MotorController* motoCtrl = nullptr;
+    eng::Transform* boxCol = nullptr;
+    float aiMaxSpeed = 150.f;
+    float targetAcccel = 1.f;
+    float slowDownSteer = 0.8f;
+    float benRoadSpeedRatio = 0.8f;
+    float lowBrakeDis = 10.f, mediumBrakeDis = 15.f, highBrakeDis = 30.f;
+    float roadInternal = 30.f;
+    float distanceDiff = -5.f;
+    float stopSpeed = 1.f;
+    float staticTime = 1.f;
+    bool speedChange = false;
+    float speedChangeRatio = 0.2f;
+    std::uint32_t roadLayer = 0, brakeLayer = 0, motoLayer = 0;
+    float stopDeltaMove = 0.001f;
+    std::array<float, 3> startReduceSpeedIndex{0.1f, 1.5f, 2.0f};
+    std::array<float, 3> startRemainSpeedIndex{-1.0f, -0.5f, -0.2f};
+    std::array<float, 3> startAddSpeedIndex{-2.0f, -1.0f, -0.6f};
+    bool notBrake = true;
+    bool noForwardMoto = true;
+    bool isChangeRoad = false;
+    bool willChangeRoad = true;
+    bool cannotChangeRoad = false;
+    CurrentRoad tempRoad = CurrentRoad::Mid;
+    int currentTargetCursor = 1, previousPoint = 0, next2Point = 0;
+    eng::Vec3 pointLocalPos{0.f};
+    float brakeDis = 10.f, rayForwardDis = 20.f;
+    float hasStopTime = 0.f;
+    bool startReset = false;
+    eng::Vec3 oldPos{0.f};
+    float deltaMove = 0.f;
+    eng::Vec3 originPos{0.f};
+    eng::Quat originAngle{1, 0, 0, 0};
+
+    void init();
+    void brakeLogic();
+    void setCanBrake() { notBrake = false; }
+    void reset();
+    void getCurrentRoad();
+    float getPointIndexToPlayer() const;
+    eng::Vec3 getCurrentTarget() const;
+    eng::Vec3 getPreviousPoint() const;
+    bool existMotoIn(eng::Vec3 origin, eng::Vec3 dest) const;
+    // Times the rider was put back on the track after being stuck.
+    int resetCount() const { return _resets; }
+
+    void awake() override;
+    void fixedUpdate() override;
+
+    // Steps of the decision, public for the race tools and tests.
+    void lookAhead();
+    void avoidObstacle();
+    void calculateSteer();
+    void calculateSpeedCtrl();
+    void changeMaxSpeed();
+    bool needResetAI();
+    void resetAIPos();
+
+private:
+    const std::vector<eng::Vec3>& line(CurrentRoad road) const;
+    bool segmentFree(CurrentRoad road) const;
+    void changeRoad();
+    // A ray from inside this bike: its own colliders are not obstacles.
+    bool castFromBike(eng::Vec3 origin, eng::Vec3 dir, float dist, std::uint32_t mask) const;
+    float bikeSpeed() const;
+
+    eng::RigidBody* _rb = nullptr;
+    std::vector<eng::MeshRenderer*> _renderers;
+    mutable std::vector<eng::RaycastHit> _hits;
+    static const std::vector<eng::Vec3> _noLine;
+    int _resets = 0;
+};

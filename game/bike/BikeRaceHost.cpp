@@ -1,0 +1,3 @@
+#include "game/bike/BikeRaceHost.h"
+
+BikeRaceHost* BikeRaceHost::instance = nullptr;

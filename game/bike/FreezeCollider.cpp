@@ -1,0 +1,27 @@
+#include "game/bike/FreezeCollider.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/bike/BikeRaceHost.h"
+
+#include <cmath>
+
+void FreezeCollider::start() {
+    if (!boxCol) boxCol = object().getComponent<eng::BoxCollider>();
+    reset();
+}
+
+void FreezeCollider::setColliderSize(bool isCrash) {
+    if (boxCol) boxCol->setSize(isCrash ? crashSize : normalSize);
+}
+
+void FreezeCollider::fixedUpdate() {
+    BikeRaceHost* host = BikeRaceHost::instance;
+    if (!motor || (host && !host->startRace())) return;
+    const eng::Vec3 e = eng::math::eulerAngles(motor->rotation());
+    const eng::Quat upright = eng::math::euler(0.f, e.y, 0.f);
+    // Re-posing a part of the bike's body costs a shape update; skip it while nothing changed.
+    if (eng::math::angle(transform().rotation(), upright) > 0.05f) transform().setRotation(upright);
+    if (glm::length(transform().position() - motor->position()) > 1e-4f) transform().setPosition(motor->position());
+}
