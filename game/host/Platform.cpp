@@ -55,8 +55,10 @@ std::shared_ptr<eng::HostActivity> readActivity(eng::HostPlayerClass& playerClas
 void Platform::awake() {
     setCulture();
     if (instance && instance != this) {
-        // The menu scene was entered again: the first bridge keeps serving.
-        eng::destroy(&object());
+        // The menu scene was entered again: the first bridge keeps serving. The copy is removed
+        // from start(): destroying an object from inside its own creation is not safe when that
+        // happens between frames.
+        duplicate = true;
         return;
     }
     instance = this;
@@ -65,11 +67,16 @@ void Platform::awake() {
     object().dontDestroyOnLoad();
 }
 
+void Platform::start() {
+    if (duplicate) eng::destroy(&object());
+}
+
 void Platform::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
 void Platform::update() {
+    if (duplicate) return;
     // The host's messages reach the game here, on the main thread, once per frame.
     eng::HostMessages::deliver(object().engine());
 }
@@ -258,6 +265,7 @@ void Platform::flurryEvent_onLogMotoLevel(int motoID, int motoLevel) {
 // Focus
 
 void Platform::onApplicationFocus(bool hasFocus) {
+    if (duplicate) return;
     if (hasFocus)
         OnResume();
     else
@@ -280,6 +288,7 @@ void Platform::OnResume() {
 // Host to game
 
 bool Platform::onMessage(const std::string& method, const std::string& argument) {
+    if (duplicate) return false;
     if (method == "onAndroidCreate") onAndroidCreate(argument);
     else if (method == "videoReward") videoReward();
     else if (method == "setVideoButton") setVideoButton(argument);

@@ -41,6 +41,7 @@ public:
     static bool developmentBuild;
 
     void awake() override;
+    void start() override;
     void update() override;
     void onDestroy() override;
     void onApplicationFocus(bool hasFocus) override;
@@ -104,4 +105,7 @@ public:
 
 private:
     static void bindWallet();
+
+    // A second bridge, waiting to remove itself.
+    bool duplicate = false;
 };
