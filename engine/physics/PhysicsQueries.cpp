@@ -1,0 +1,228 @@
+// Ray, sphere and overlap queries.
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/RigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace physics {
+
+namespace {
+
+bool objectPasses(const btCollisionObject* o, std::uint32_t mask, bool triggers, const RigidBody* exclude) {
+    if (!triggers && !o->hasContactResponse()) return false;
+    if (exclude && bodyOf(o) == exclude) return false;
+    if (o->getUserIndex() == OWNER_COLLIDER) {
+        int layer = o->getUserIndex3();
+        return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+    }
+    return o->getUserIndex() == OWNER_BODY;  // compound parts are checked one by one
+}
+
+bool partPasses(const btCollisionObject* o, int part, std::uint32_t mask) {
+    if (o->getUserIndex() != OWNER_BODY) return true;
+    Collider* c = colliderOf(o, part);
+    if (!c) return false;
+    int layer = c->object().layer();
+    return (mask >> layer) & 1u;
+}
+
+} // namespace
+
+RayCallback::RayCallback(const btVector3& f, const btVector3& t, std::uint32_t m, bool trig, const RigidBody* ex)
+    : from(f), to(t), mask(m), triggers(trig), exclude(ex) {
+    m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    length = static_cast<float>((t - f).length());
+}
+
+bool RayCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, exclude);
+}
+
+btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+    const btCollisionObject* o = r.m_collisionObject;
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    int p = o->getUserIndex() == OWNER_BODY ? index : -1;
+    if (!partPasses(o, p, mask)) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    n.safeNormalize();
+    btVector3 point = from.lerp(to, r.m_hitFraction);
+    if (all) {
+        RaycastHit h;
+        h.point = bt::vec(point);
+        h.normal = bt::vec(n);
+        h.distance = float(r.m_hitFraction) * length;
+        h.collider = colliderOf(o, p);
+        h.triangleIndex = o->getUserIndex() == OWNER_BODY ? -1 : index;
+        if (h.collider) all->push_back(h);
+        m_collisionObject = o;
+        return m_closestHitFraction;  // keep going: every hit is wanted
+    }
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = o;
+    hitPoint = point;
+    hitNormal = n;
+    part = p;
+    triangle = o->getUserIndex() == OWNER_BODY ? -1 : index;
+    return r.m_hitFraction;
+}
+
+namespace {
+
+struct SphereCallback : btCollisionWorld::ConvexResultCallback {
+    std::uint32_t mask;
+    bool triggers;
+    btVector3 hitPoint{0, 0, 0}, hitNormal{0, 0, 0};
+    const btCollisionObject* object = nullptr;
+    int part = -1;
+    int triangle = -1;
+
+    SphereCallback(std::uint32_t m, bool t) : mask(m), triggers(t) {
+        m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, nullptr);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btCollisionObject* o = r.m_hitCollisionObject;
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int p = o->getUserIndex() == OWNER_BODY ? index : -1;
+        if (!partPasses(o, p, mask)) return m_closestHitFraction;
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        object = o;
+        part = p;
+        triangle = o->getUserIndex() == OWNER_BODY ? -1 : index;
+        hitNormal = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hitNormal.safeNormalize();
+        hitPoint = r.m_hitPointLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    std::uint32_t mask;
+    bool triggers;
+    const btCollisionObject* probe;
+    std::vector<Collider*>* out;
+    OverlapCallback(std::uint32_t m, bool t, const btCollisionObject* p, std::vector<Collider*>* o)
+        : mask(m), triggers(t), probe(p), out(o) {
+        m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != probe && objectPasses(o, mask, triggers, nullptr);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObject* o = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+        int index = firstIsProbe ? index1 : index0;
+        if (cp.getDistance() > 0) return 0;
+        int p = o->getUserIndex() == OWNER_BODY ? index : -1;
+        if (!partPasses(o, p, mask)) return 0;
+        if (Collider* c = colliderOf(o, p)) out->push_back(c);
+        return 0;
+    }
+};
+
+} // namespace
+} // namespace physics
+
+namespace {
+bool wantTriggers(QueryTriggerInteraction q, bool global) {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
+}
+bool validRay(Vec3 direction, float maxDistance) {
+    return std::isfinite(maxDistance) && maxDistance > 0.f && glm::dot(direction, direction) > 1e-12f &&
+           std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
+}
+// Bullet's tree walk loses precision with endless rays; nothing in a level is this far away.
+constexpr float MAX_QUERY_DISTANCE = 1e5f;
+} // namespace
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, std::uint32_t mask,
+                           QueryTriggerInteraction q) const {
+    if (!validRay(direction, maxDistance)) return false;
+    float len = std::min(maxDistance, MAX_QUERY_DISTANCE);
+    btVector3 from = bt::vec(origin), to = bt::vec(origin + glm::normalize(direction) * len);
+    physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), nullptr);
+    _impl->world->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    if (hit) {
+        hit->point = bt::vec(cb.hitPoint);
+        hit->normal = bt::vec(cb.hitNormal);
+        hit->distance = float(cb.m_closestHitFraction) * len;
+        hit->collider = physics::colliderOf(cb.m_collisionObject, cb.part);
+        hit->triangleIndex = cb.triangle;
+    }
+    return true;
+}
+
+int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance,
+                             std::uint32_t mask, QueryTriggerInteraction q) const {
+    hits.clear();
+    if (!validRay(direction, maxDistance)) return 0;
+    float len = std::min(maxDistance, MAX_QUERY_DISTANCE);
+    btVector3 from = bt::vec(origin), to = bt::vec(origin + glm::normalize(direction) * len);
+    physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), nullptr);
+    cb.all = &hits;
+    _impl->world->rayTest(from, to, cb);
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider->physicsId() < b.collider->physicsId();
+    });
+    return static_cast<int>(hits.size());
+}
+
+bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* hit, float maxDistance,
+                              std::uint32_t mask, QueryTriggerInteraction q) const {
+    if (!validRay(direction, maxDistance) || !(radius > 0.f)) return false;
+    float len = std::min(maxDistance, MAX_QUERY_DISTANCE);
+    Vec3 end = origin + glm::normalize(direction) * len;
+    btSphereShape sphere(radius);
+    physics::SphereCallback cb(mask, wantTriggers(q, queriesHitTriggers));
+    _impl->world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), bt::vec(origin)),
+                                  btTransform(btQuaternion::getIdentity(), bt::vec(end)), cb);
+    if (!cb.object) return false;
+    if (hit) {
+        hit->point = bt::vec(cb.hitPoint);
+        hit->normal = bt::vec(cb.hitNormal);
+        hit->distance = float(cb.m_closestHitFraction) * len;
+        hit->collider = physics::colliderOf(cb.object, cb.part);
+        hit->triangleIndex = cb.triangle;
+    }
+    return hit ? hit->collider != nullptr : true;
+}
+
+bool PhysicsWorld::linecast(Vec3 start, Vec3 end, RaycastHit* hit, std::uint32_t mask, QueryTriggerInteraction q) const {
+    Vec3 d = end - start;
+    float len = glm::length(d);
+    if (len <= 0.f) return false;
+    return raycast(start, d, hit, len, mask, q);
+}
+
+int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, std::uint32_t mask,
+                                QueryTriggerInteraction q) const {
+    out.clear();
+    if (!(radius > 0.f)) return 0;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt::vec(center)));
+    physics::OverlapCallback cb(mask, wantTriggers(q, queriesHitTriggers), &probe, &out);
+    _impl->world->contactTest(&probe, cb);
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->physicsId() < b->physicsId(); });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return static_cast<int>(out.size());
+}
+
+} // namespace eng

@@ -1,0 +1,335 @@
+// The work of one physics step around Bullet's own: bringing new things in, syncing transforms
+// both ways and the fast-body sweep.
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace physics {
+
+Collider* colliderOf(const btCollisionObject* o, int part) {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == OWNER_COLLIDER) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == OWNER_BODY) {
+        auto* b = static_cast<RigidBody*>(o->getUserPointer());
+        const auto& parts = b->compoundParts();
+        if (part >= 0 && part < static_cast<int>(parts.size())) return parts[size_t(part)];
+        return parts.empty() ? nullptr : parts.front();
+    }
+    return nullptr;
+}
+
+RigidBody* bodyOf(const btCollisionObject* o) {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == OWNER_BODY) return static_cast<RigidBody*>(o->getUserPointer());
+    if (o->getUserIndex() == OWNER_COLLIDER) return static_cast<Collider*>(o->getUserPointer())->attachedRigidbody();
+    return nullptr;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    int ma = a->getUserIndex2(), mb = b->getUserIndex2();
+    if (ma == MOBILITY_STATIC && mb == MOBILITY_STATIC) return false;
+    bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
+    if (ma != MOBILITY_DYNAMIC && mb != MOBILITY_DYNAMIC && !trigger) return false;
+    RigidBody* ba = bodyOf(a);
+    if (ba && ba == bodyOf(b)) return false;
+    return a->checkCollideWith(b) && b->checkCollideWith(a);
+}
+
+bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    if (!layersCollide(_matrix, a->getUserIndex3(), b->getUserIndex3())) return false;
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
+void WheelAction::updateAction(btCollisionWorld*, btScalar dt) { impl->stepWheels(static_cast<float>(dt)); }
+
+} // namespace physics
+
+int PhysicsWorld::Impl::mobilityOf(const Collider* c) const {
+    if (!c->_body) return physics::MOBILITY_STATIC;
+    return physics::MOBILITY_KINEMATIC;  // a body's trigger follows it
+}
+
+void PhysicsWorld::Impl::placeColliderObject(Collider* c) {
+    Transform& t = c->transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    Vec3 worldCenter = p + q * (c->_center * c->_shapeScale);
+    c->_object->setWorldTransform(bt::transform(worldCenter, q));
+    c->_object->setInterpolationWorldTransform(c->_object->getWorldTransform());
+    c->_lastLocal = {t.localPosition(), t.localRotation(), t.localScale(), t.parent()};
+    c->_placed = true;
+}
+
+void PhysicsWorld::Impl::addColliderObject(Collider* c) {
+    removeColliderObject(c);
+    Vec3 s = glm::abs(c->transform().lossyScale());
+    c->_shapeScale = s;
+    c->_shape = c->buildShape(s);
+    c->_shapeDirty = false;
+    if (!c->_shape) return;
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c->_shape.get());
+    obj->setUserPointer(c);
+    obj->setUserIndex(physics::OWNER_COLLIDER);
+    int mobility = mobilityOf(c);
+    obj->setUserIndex2(mobility);
+    c->_layer = c->object().layer();
+    obj->setUserIndex3(c->_layer);
+    int flags = obj->getCollisionFlags();
+    flags |= mobility == physics::MOBILITY_STATIC ? btCollisionObject::CF_STATIC_OBJECT
+                                                  : btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (c->_isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    obj->setFriction(c->_friction);
+    obj->setRestitution(c->_bounciness);
+    if (mobility != physics::MOBILITY_STATIC) obj->setActivationState(DISABLE_DEACTIVATION);
+    c->_object = std::move(obj);
+    placeColliderObject(c);
+    world->addCollisionObject(c->_object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::Impl::removeColliderObject(Collider* c) {
+    if (!c->_object) return;
+    world->removeCollisionObject(c->_object.get());
+    c->_object.reset();
+}
+
+void PhysicsWorld::Impl::bringIn() {
+    for (Collider* c : colliders) {
+        bool ownObject = !c->_body || c->_isTrigger;
+        if (!ownObject) continue;
+        if (c->_shapeDirty || (!c->_object && !c->_placed)) addColliderObject(c);
+    }
+    for (RigidBody* b : bodies)
+        if (b->_compoundDirty) b->rebuildCompound();
+    for (Joint* j : joints)
+        if (!j->_constraint && j->isActiveAndEnabled()) j->create();
+}
+
+void PhysicsWorld::Impl::syncBeforeStep(float dt) {
+    for (RigidBody* b : bodies) {
+        btRigidBody* rb = b->_body.get();
+        if (!rb) continue;
+        Transform& t = b->transform();
+        int layer = b->object().layer();
+        if (rb->getUserIndex3() != layer) rb->setUserIndex3(layer);
+        b->updateParts();
+        Vec3 p = t.position();
+        Quat q = t.rotation();
+        if (b->_isKinematic) {
+            if (b->_hasMoveTarget) {
+                p = b->_movePosition;
+                q = b->_moveRotation;
+                b->_hasMoveTarget = false;
+                t.setPositionAndRotation(p, q);
+            }
+            b->setKinematicTarget(bt::transform(p, q) * btTransform(btQuaternion::getIdentity(), bt::vec(b->_com)));
+            b->_writtenPosition = t.position();
+            b->_writtenRotation = t.rotation();
+            continue;
+        }
+        if (p != b->_writtenPosition || q != b->_writtenRotation) {
+            // Moved by game code since the last step: teleport, keeping the velocities.
+            btTransform com = bt::transform(p, q) * btTransform(btQuaternion::getIdentity(), bt::vec(b->_com));
+            rb->setCenterOfMassTransform(com);
+            world->updateSingleAabb(rb);
+            b->_writtenPosition = p;
+            b->_writtenRotation = q;
+        }
+        // Per-second drag, applied here so it means the same at any step length.
+        if (b->_drag > 0.f) rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.f, 1.f - b->_drag * dt));
+        btVector3 w = rb->getAngularVelocity();
+        if (b->_angularDrag > 0.f) w *= std::max(0.f, 1.f - b->_angularDrag * dt);
+        btScalar wl = w.length();
+        if (wl > b->_maxAngularVelocity && wl > 0) w *= b->_maxAngularVelocity / wl;
+        rb->setAngularVelocity(w);
+        b->_prevCom = bt::vec(rb->getCenterOfMassPosition());
+    }
+    for (Collider* c : colliders) {
+        btCollisionObject* o = c->_object.get();
+        if (!o) continue;
+        int layer = c->object().layer();
+        if (layer != c->_layer) {
+            c->_layer = layer;
+            o->setUserIndex3(layer);
+        }
+        Transform& t = c->transform();
+        if (c->_body) {
+            placeColliderObject(c);  // a body's trigger follows it
+            world->updateSingleAabb(o);
+            continue;
+        }
+        const Collider::Pose& last = c->_lastLocal;
+        if (t.localScale() != last.scale) {
+            addColliderObject(c);
+            continue;
+        }
+        if (t.localPosition() != last.position || t.localRotation() != last.rotation || t.parent() != last.parent) {
+            placeColliderObject(c);
+            world->updateSingleAabb(o);
+        }
+    }
+    for (WheelCollider* w : wheels) w->prepare();
+}
+
+void PhysicsWorld::Impl::stepWheels(float dt) {
+    for (WheelCollider* w : wheels) w->step(dt);
+}
+
+void PhysicsWorld::Impl::computeSprungMasses() {
+    // Each body's weight shared among its wheels so that their loads balance about the centre of
+    // mass: the least-squares split around an even share, clamped to non-negative.
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelCollider* first = wheels[i];
+        RigidBody* b = first->_body;
+        if (!b || !b->_body) {
+            first->_sprungMass = 0.f;
+            continue;
+        }
+        bool seen = false;
+        for (size_t k = 0; k < i; ++k)
+            if (wheels[k]->_body == b) seen = true;
+        if (seen) continue;
+        WheelCollider* group[16];
+        int n = 0;
+        for (size_t k = i; k < wheels.size() && n < 16; ++k)
+            if (wheels[k]->_body == b && !wheels[k]->isDestroyed()) group[n++] = wheels[k];
+        float mass = b->_isKinematic ? 0.f : b->_mass;
+        if (n == 0) continue;
+        if (n == 1) {
+            group[0]->_sprungMass = mass;
+            continue;
+        }
+        Vec2 mean(0.f);
+        Vec2 pts[16];
+        for (int k = 0; k < n; ++k) {
+            Vec3 lp = group[k]->_localPosition + group[k]->_localRotation * group[k]->center - b->_com;
+            pts[k] = Vec2(lp.x, lp.z);
+            mean += pts[k];
+        }
+        mean /= float(n);
+        Vec2 target = Vec2(0.f) - mean;
+        float sxx = 0, sxz = 0, szz = 0;
+        for (int k = 0; k < n; ++k) {
+            Vec2 d = pts[k] - mean;
+            sxx += d.x * d.x;
+            sxz += d.x * d.y;
+            szz += d.y * d.y;
+        }
+        float det = sxx * szz - sxz * sxz;
+        Vec2 lambda(0.f);
+        if (std::fabs(det) > 1e-8f) {
+            lambda = Vec2(szz * target.x - sxz * target.y, -sxz * target.x + sxx * target.y) * (mass / det);
+        } else {
+            // Wheels in a line (a bike): split along that line.
+            Vec2 dir = sxx >= szz ? Vec2(1, 0) : Vec2(0, 1);
+            for (int k = 0; k < n; ++k)
+                if (glm::length(pts[k] - mean) > 1e-6f) {
+                    dir = glm::normalize(pts[k] - mean);
+                    break;
+                }
+            float s = 0;
+            for (int k = 0; k < n; ++k) s += glm::dot(pts[k] - mean, dir) * glm::dot(pts[k] - mean, dir);
+            if (s > 1e-8f) lambda = dir * (mass * glm::dot(target, dir) / s);
+        }
+        float total = 0.f;
+        float share[16];
+        for (int k = 0; k < n; ++k) {
+            share[k] = std::max(0.f, mass / float(n) + glm::dot(lambda, pts[k] - mean));
+            total += share[k];
+        }
+        for (int k = 0; k < n; ++k) group[k]->_sprungMass = total > 0 ? share[k] * mass / total : mass / float(n);
+    }
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    writeOrder.clear();
+    for (RigidBody* b : bodies)
+        if (b->_body && !b->_isKinematic) {
+            int depth = 0;
+            for (Object* o = b->object().parent(); o; o = o->parent()) ++depth;
+            b->_depth = depth;
+            writeOrder.push_back(b);
+        }
+    std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                     [](const RigidBody* a, const RigidBody* b) { return a->_depth < b->_depth; });
+    for (RigidBody* b : writeOrder) {
+        const btTransform& com = b->_body->getCenterOfMassTransform();
+        btTransform obj = com * btTransform(btQuaternion::getIdentity(), bt::vec(-b->_com));
+        Transform& t = b->transform();
+        t.setPositionAndRotation(bt::vec(obj.getOrigin()), glm::normalize(bt::quat(obj.getRotation())));
+        // Read back what the hierarchy made of it, so that the teleport test compares like with like.
+        b->_writtenPosition = t.position();
+        b->_writtenRotation = t.rotation();
+    }
+}
+
+namespace {
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self,
+                  const physics::LayerMatrix& m, int layer)
+        : ClosestConvexResultCallback(from, to), _self(self), _matrix(m), _layer(layer) {
+        m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == _self || !o->hasContactResponse() || o->getUserIndex2() != physics::MOBILITY_STATIC) return false;
+        return physics::layersCollide(_matrix, _layer, o->getUserIndex3());
+    }
+    const btCollisionObject* _self;
+    const physics::LayerMatrix& _matrix;
+    int _layer;
+};
+
+} // namespace
+
+void PhysicsWorld::Impl::sweepFastBodies() {
+    for (RigidBody* b : bodies) {
+        if (b->_ccd != CollisionDetectionMode::Continuous || !b->_body || b->_isKinematic) continue;
+        btRigidBody* rb = b->_body.get();
+        btVector3 from = bt::vec(b->_prevCom);
+        btVector3 to = rb->getCenterOfMassPosition();
+        btVector3 motion = to - from;
+        btVector3 mn, mx;
+        b->_compound->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 ext = (mx - mn) * 0.5f;
+        float radius = std::max(0.05f, std::min({ext.x(), ext.y(), ext.z()}) * 0.9f);
+        if (b->_compound->getNumChildShapes() == 0) continue;
+        if (motion.length2() < radius * radius) continue;  // cannot skip over anything thicker than 0
+        btSphereShape sphere(radius);
+        SweepCallback cb(from, to, rb, matrix, rb->getUserIndex3());
+        world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                               btTransform(btQuaternion::getIdentity(), to), cb);
+        if (!cb.hasHit()) continue;
+        btVector3 n = cb.m_hitNormalWorld.normalized();
+        btScalar back = std::min<btScalar>(cb.m_closestHitFraction, btScalar(1));
+        btVector3 stop = from + motion * back + n * 0.01f;
+        btTransform tr = rb->getCenterOfMassTransform();
+        tr.setOrigin(stop);
+        rb->setCenterOfMassTransform(tr);
+        btVector3 v = rb->getLinearVelocity();
+        btScalar vn = v.dot(n);
+        if (vn < 0) rb->setLinearVelocity(v - n * vn);
+        world->updateSingleAabb(rb);
+        btTransform obj = tr * btTransform(btQuaternion::getIdentity(), bt::vec(-b->_com));
+        Transform& t = b->transform();
+        t.setPosition(bt::vec(obj.getOrigin()));
+        b->_writtenPosition = t.position();
+        b->_writtenRotation = t.rotation();
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,163 @@
+#pragma once
+// The Bullet side of a PhysicsWorld (internal to the physics module).
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class Collider;
+class RigidBody;
+class WheelCollider;
+class Joint;
+class Object;
+
+namespace physics {
+
+// What a Bullet collision object stands for: user index OWNER_COLLIDER (user pointer: the
+// Collider) or OWNER_BODY (user pointer: the RigidBody, parts by child index).
+constexpr int OWNER_COLLIDER = 1;
+constexpr int OWNER_BODY = 2;
+// User index 2: how the object moves.
+constexpr int MOBILITY_STATIC = 0;
+constexpr int MOBILITY_KINEMATIC = 1;
+constexpr int MOBILITY_DYNAMIC = 2;
+// User index 3: the object's layer.
+
+Collider* colliderOf(const btCollisionObject* o, int part);
+RigidBody* bodyOf(const btCollisionObject* o);
+
+using LayerMatrix = std::array<std::uint32_t, 32>;
+
+inline bool layersCollide(const LayerMatrix& m, int a, int b) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return (m[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+// Pairs only what can touch: never two static objects, and kinematic ones only with dynamic bodies
+// or triggers; never a body with its own triggers. Layers are left to the dispatcher so that the
+// matrix can change between steps.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+class LayerDispatcher : public btCollisionDispatcher {
+public:
+    LayerDispatcher(btCollisionConfiguration* config, const LayerMatrix& matrix)
+        : btCollisionDispatcher(config), _matrix(matrix) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+private:
+    const LayerMatrix& _matrix;
+};
+
+// Steps every wheel inside Bullet's step, after integration.
+struct WheelAction : btActionInterface {
+    PhysicsWorld::Impl* impl = nullptr;
+    void updateAction(btCollisionWorld* world, btScalar dt) override;
+    void debugDraw(btIDebugDraw*) override {}
+};
+
+// Ray query with our filters: a layer mask (checked per part for compound bodies), triggers on
+// or off, and one body left out (a wheel's own). Closest hit, or every hit into `all`.
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers,
+                const RigidBody* exclude);
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+
+    btVector3 from, to;
+    std::uint32_t mask;
+    bool triggers;
+    const RigidBody* exclude;
+    btVector3 hitPoint{0, 0, 0}, hitNormal{0, 0, 0};
+    int part = -1;
+    int triangle = -1;
+    std::vector<RaycastHit>* all = nullptr;
+    float length = 0.f;
+};
+
+struct PairKey {
+    std::uint64_t key = 0;   // low id << 32 | high id
+    Collider* low = nullptr;
+    Collider* high = nullptr;
+    bool operator<(const PairKey& o) const { return key < o.key; }
+};
+
+struct ContactRecord {
+    PairKey pair;
+    bool touching = false;   // some point at or inside the surface
+    const btPersistentManifold* manifold = nullptr;
+    bool lowIsBody0 = true;
+};
+
+struct PendingEvent {
+    bool enter = true;
+    bool trigger = false;
+    Collider* low = nullptr;
+    Collider* high = nullptr;
+    Collision* lowView = nullptr;    // what the low side sees (enter collisions)
+    Collision* highView = nullptr;
+};
+
+} // namespace physics
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+
+    PhysicsWorld& owner;
+    physics::LayerMatrix matrix;
+    btDefaultCollisionConfiguration config;
+    std::unique_ptr<physics::LayerDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    physics::PairFilter pairFilter;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    physics::WheelAction wheelAction;
+
+    std::vector<Collider*> colliders;      // registration order
+    std::vector<RigidBody*> bodies;
+    std::vector<RigidBody*> writeOrder;    // dynamic bodies, parents first
+    std::vector<WheelCollider*> wheels;
+    std::vector<Joint*> joints;
+    std::uint32_t nextId = 1;
+    long long steps = 0;
+    bool warnedLongStep = false;
+    Vec3 gravity{0.f, -9.81f, 0.f};
+
+    // Contact tracking, reused every step.
+    std::vector<physics::ContactRecord> records;
+    std::vector<physics::PairKey> current;
+    std::vector<physics::PairKey> previous;
+    std::vector<physics::PendingEvent> pending;
+    std::vector<std::unique_ptr<Collision>> collisionPool;
+    size_t poolUsed = 0;
+    bool delivering = false;
+
+    // Steps.
+    void bringIn();
+    void syncBeforeStep(float dt);
+    void computeSprungMasses();
+    void stepWheels(float dt);
+    void writeBack();
+    void sweepFastBodies();
+    void collectContacts();
+    void deliverEvents();
+    void forget(Collider* c);
+    Collision* makeCollision(Collider* self, Collider* other, const btPersistentManifold* m, bool selfIsBody0);
+    void placeColliderObject(Collider* c);
+    void addColliderObject(Collider* c);
+    void removeColliderObject(Collider* c);
+    int mobilityOf(const Collider* c) const;
+    RigidBody* nearestBody(Object& from, const RigidBody* excluding) const;
+};
+
+} // namespace eng

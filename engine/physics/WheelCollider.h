@@ -1,0 +1,125 @@
+#pragma once
+// A ray-cast wheel on the RigidBody above it, stepped inside every physics step.
+//
+// Model, per step, with up/forward the wheel object's axes (forward turned by steerAngle about up):
+//  - Suspension: a ray from the mount point (the object's position + center, lifted by `castLift`
+//    so that a wheel that sank below the road in one step still finds it) down `travel + radius`.
+//    Compression x = travel + radius − distance in [0, travel]. The contact load is
+//    N = max(0, m_s·g·(n·up) + k·(x − targetPosition·travel) + c·ẋ), where m_s is the wheel's
+//    share of the body's mass (from the wheels' positions around the centre of mass): the m_s·g
+//    preload holds a stiff, short suspension at its target at rest instead of on its stop. Beyond
+//    full travel a bump stop cancels the closing velocity (and eases out the overlap), and what
+//    it takes counts as load too.
+//  - Tyre: slip ratio κ = (ωr − vL) / max(|vL|, |ωr|, minSlipSpeed) and slip angle
+//    α = atan(vS / max(|vL|, minSlipSpeed)) (radians). The curves read as coefficients of the
+//    load: Fx = sign(κ)·min(forward(|κ|), maxForwardCoefficient)·N, likewise sideways with
+//    maxSidewaysCoefficient, then kept inside the friction circle of the larger limit. Neither
+//    force may reverse its slip velocity within one step, so a wheel at rest holds without jitter.
+//  - Spin: I = ½·mass·r²; motor torque spins the wheel, the brake slows it without reversing it
+//    (and holds it while the tyre pulls on it), the road's reaction −Fx·r and the damping rate act
+//    on it, all per step.
+//  - The load, Fx and Fy act on the body at the contact point (raised by forceAppPointDistance),
+//    the opposite on a dynamic ground body.
+// With the 0.01 s step this stays stable for a 150 kg body on 20 kg wheels, a 7000 N/m spring with
+// 100 N·s/m damping and 0.05 m travel, from rest to 300 km/h.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/WheelFrictionCurve.h"
+
+#include <cstdint>
+
+namespace eng {
+
+class Collider;
+class RigidBody;
+class PhysicsWorld;
+
+struct WheelHit {
+    Vec3 point{0.f};
+    Vec3 normal{0.f};
+    Vec3 forwardDir{0.f};
+    Vec3 sidewaysDir{0.f};
+    float force = 0.f;          // the load N, newtons
+    float forwardSlip = 0.f;    // κ: positive while the wheel spins faster than the ground moves
+    float sidewaysSlip = 0.f;   // α, radians: positive while the wheel slides to its right
+    Collider* collider = nullptr;
+};
+
+// How the friction curves' values turn into forces.
+struct WheelGrip {
+    enum class Reading {
+        CoefficientOfLoad,   // value × load, clamped by the coefficients below
+        Force,               // value in newtons (clamped by the coefficients × load all the same)
+    };
+    Reading reading = Reading::CoefficientOfLoad;
+    float maxForwardCoefficient = 1.1f;    // ≈ 0.97 g braking on locked wheels: 100→0 in ~36 m
+    float maxSidewaysCoefficient = 1.2f;
+    float minSlipSpeed = 0.5f;             // m/s, keeps slips finite near standstill
+    bool frictionCircle = true;
+};
+
+class WheelCollider : public Component {
+public:
+    WheelCollider();
+    ~WheelCollider() override;
+
+    // Settings, read every step.
+    float radius = 0.5f;             // fitted to the object's mesh when it wakes, if it has one
+    float mass = 20.f;
+    float suspensionDistance = 0.3f;
+    JointSpring suspensionSpring{35000.f, 4500.f, 0.5f};
+    WheelFrictionCurve forwardFriction{0.4f, 1.f, 0.8f, 0.5f, 1.f};
+    WheelFrictionCurve sidewaysFriction{0.2f, 1.f, 0.5f, 0.75f, 1.f};
+    WheelGrip grip;
+    Vec3 center{0.f};                // mount point offset in the object's local space
+    float forceAppPointDistance = 0.f;
+    float wheelDampingRate = 0.25f;
+    float castLift = -1.f;           // < 0: the radius
+    float maxAngularSpeed = 1000.f;  // rad/s
+
+    // Controls.
+    float motorTorque = 0.f;         // N·m, positive drives forwards
+    float brakeTorque = 0.f;         // N·m, ≥ 0
+    float steerAngle = 0.f;          // degrees about the wheel's up axis, positive to the right
+
+    // Read-back.
+    float rpm() const;
+    float angularVelocity() const { return _omega; }   // rad/s
+    bool isGrounded() const { return _grounded; }
+    bool getGroundHit(WheelHit& hit) const;
+    float sprungMass() const { return _sprungMass; }
+    float compression() const { return _compression; } // metres, 0 … suspensionDistance
+    // Where the visual wheel should be: the wheel centre and its spin and steer.
+    void getWorldPose(Vec3& position, Quat& rotation) const;
+    RigidBody* attachedRigidbody() const { return _body; }
+
+    void setAngularVelocity(float radiansPerSecond) { _omega = radiansPerSecond; }
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    struct Frame;
+    // Before the step: find the body, read the mount pose relative to it.
+    void prepare();
+    void step(float dt);
+    void fitRadiusToMesh();
+
+    PhysicsWorld* _world = nullptr;
+    RigidBody* _body = nullptr;
+    std::uint32_t _id = 0;
+    // Mount pose relative to the body's object, refreshed before each step.
+    Vec3 _localPosition{0.f};
+    Quat _localRotation{1.f, 0.f, 0.f, 0.f};
+    float _omega = 0.f;
+    float _spinAngle = 0.f;          // radians
+    float _sprungMass = 0.f;
+    float _compression = 0.f;
+    bool _grounded = false;
+    WheelHit _hit;
+};
+
+} // namespace eng
