@@ -168,4 +168,13 @@ TEST_F(CollectorTest, UnwritableDataDirectoryKeepsEventsInMemory) {
     EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "[AppAnalyticsCollector] collect failed: "));
 }
 
+TEST_F(CollectorTest, PendingPathTakenByAFolder) {
+    fs::create_directories(pendingFile() / "inside");
+    AppAnalyticsCollector::CollectEvent(event(1));
+    AppAnalyticsCollector::CollectEvent(event(2));
+    EXPECT_EQ(pendingNs(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "[AppAnalyticsCollector] collect failed: "));
+    EXPECT_TRUE(fs::is_directory(pendingFile() / "inside")) << "nothing of the user's is removed";
+}
+
 } // namespace
