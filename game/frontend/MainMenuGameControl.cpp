@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "game/adscore/AdsBootstrap.h"
 #include "game/gamedata/AchievementData.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
@@ -19,6 +20,8 @@ bool MainMenuGameControl::hasGlobalInit = false;
 bool MainMenuGameControl::isVrBack = false;
 
 void MainMenuGameControl::awake() {
+    // The ad library starts with the first menu and then lives on its own.
+    AdsBootstrap::Ensure();
     instance = this;
     if (!hasGetDeviceData) {
         hasGetDeviceData = true;
