@@ -30,7 +30,6 @@ struct HttpClient::Transfer {
     Callback done;
     HttpResponse response;
     size_t maxBytes = 0;
-    bool overflow = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -42,11 +41,9 @@ struct HttpClient::Transfer {
         auto* t = static_cast<Transfer*>(user);
         size_t n = size * count;
         size_t room = t->maxBytes - std::min(t->maxBytes, t->response.body.size());
-        if (n > room) {
-            t->overflow = true;
-            return 0;  // ends the transfer with CURLE_WRITE_ERROR
-        }
-        t->response.body.append(data, n);
+        // Past the cap the bytes are read and dropped: the transfer itself still counts.
+        if (n > room) t->response.bodyTruncated = true;
+        t->response.body.append(data, std::min(n, room));
         return n;
     }
 };
@@ -175,10 +172,7 @@ void HttpClient::poll() {
         HttpResponse& r = t->response;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
         r.transportCode = static_cast<int>(result);
-        if (t->overflow) {
-            r.transportCode = static_cast<int>(CURLE_WRITE_ERROR);
-            r.error = "response body larger than " + std::to_string(t->maxBytes) + " bytes";
-        } else if (result != CURLE_OK) {
+        if (result != CURLE_OK) {
             r.error = t->errorBuffer[0] ? std::string(t->errorBuffer) : curl_easy_strerror(result);
         }
         finished.push_back(std::move(t));

@@ -31,6 +31,7 @@ struct HttpResponse {
     int transportCode = 0;    // curl's result; 0 when the transfer completed
     std::string error;        // the transport error in words; empty when the transfer completed
     std::string body;         // at most maxResponseBytes of it
+    bool bodyTruncated = false;
     bool transportOk() const { return transportCode == 0; }
 };
 
@@ -56,8 +57,8 @@ public:
     void poll();
     size_t activeRequests() const { return _requests.size(); }
 
-    // Bodies beyond this are cut and the transfer reported as failed: an endpoint has no reason
-    // to send us megabytes.
+    // Only this much of a response body is kept; the rest is read and dropped, so an endpoint
+    // that answers at length cannot make us hold megabytes.
     size_t maxResponseBytes = 1 << 20;
 
     // True for an absolute http:// or https:// URL with a host.

@@ -151,8 +151,10 @@ TEST_F(HttpClientTest, OversizedResponseAndCancel) {
     client.maxResponseBytes = 1000;
     auto r = sendAndWait(post(big.url()));
     ASSERT_TRUE(r);
-    EXPECT_FALSE(r->transportOk());
-    EXPECT_NE(r->error.find("larger than"), std::string::npos) << r->error;
+    EXPECT_TRUE(r->transportOk()) << r->error;
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, std::string(1000, 'x'));
+    EXPECT_TRUE(r->bodyTruncated);
 
     ingest::IngestServer server;
     server.setStallSeconds(0.2f);

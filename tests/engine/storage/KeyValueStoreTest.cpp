@@ -187,6 +187,49 @@ TEST_F(KeyValueStoreTest, KilledProcessKeepsExactlyTheLastFlush) {
     }
 }
 
+// Killed at an arbitrary moment, most likely in the middle of a commit: a flush is one
+// transaction, so the two keys written together are always read back together.
+TEST_F(KeyValueStoreTest, KillDuringFlushesNeverTearsAFlush) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            KeyValueStore s;
+            s.open(file);
+            int i = s.getInt("a");
+            char c = 'k';
+            (void)!::write(ready[1], &c, 1);
+            for (;;) {
+                ++i;
+                s.setInt("a", i);
+                for (int k = 0; k < 50; ++k) s.setString("filler" + std::to_string(k), std::string(200, 'a' + i % 26));
+                s.setInt("b", i);
+                s.flush();
+            }
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ::usleep(5000 + rng() % 35000);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(file));
+        EXPECT_EQ(s.getInt("a", -1), s.getInt("b", -2));
+        if (s.hasKey("a")) {
+            EXPECT_EQ(s.getString("filler49").size(), 200u);
+        }
+        EXPECT_TRUE(setAsideFiles().empty()) << "an interrupted commit is rolled back, not damage";
+    }
+}
+
 TEST_F(KeyValueStoreTest, GarbageFileIsSetAsideAndAFreshStoreWorks) {
     std::string garbage(8192, '\0');
     std::mt19937 rng(7);
