@@ -82,9 +82,10 @@ void Platform::update() {
 }
 
 void Platform::setCulture() {
-    // The "C" locale parses and prints "." as the decimal separator on every device.
-    std::setlocale(LC_ALL, "C");
-    std::locale::global(std::locale::classic());
+    // Numbers in the "C" locale use "." as the decimal separator on every device; only the
+    // numeric category changes, so text handling keeps the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    std::locale::global(std::locale(std::locale(), std::locale::classic(), std::locale::numeric));
     const float a = std::strtof("6.0", nullptr);
     const float b = std::strtof("0.001", nullptr);
     const float c = std::strtof("1.001", nullptr);
