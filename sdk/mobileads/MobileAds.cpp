@@ -123,6 +123,8 @@ void MobileAds::OpenLink(const std::string& url) {
     else eng::Log::info("[MobileAds] open link " + url);
 }
 
+void MobileAds::WaitForStartupThread() { joinStartup(); }
+
 void MobileAds::ResetForTests() {
     SdkState& s = state();
     joinStartup();

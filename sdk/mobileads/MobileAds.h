@@ -35,6 +35,10 @@ public:
     static void SetLinkOpener(LinkOpener opener);
     static void OpenLink(const std::string& url);
 
+    // Blocks until the start-up thread has delivered its callback (tools and tests that need a
+    // deterministic frame for the main-thread hand-over; the game never waits).
+    static void WaitForStartupThread();
+
     // Joins the start-up thread and forgets everything (a fresh process, for tests).
     static void ResetForTests();
 };
