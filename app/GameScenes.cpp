@@ -1,10 +1,10 @@
 #include "app/GameScenes.h"
 
 #include "engine/core/Log.h"
+#include "game/frontend/MainMenuScene.h"
 
 void registerGameScenes(eng::Engine& engine, AppContext&) {
-    // An empty main menu until the menu scene is built by the front end.
-    if (!engine.hasScene("MainMenu")) engine.registerScene("MainMenu", [](eng::Engine&) {});
+    registerMainMenuScene(engine);
 }
 
 int runWindowedGame(AppContext&) {
