@@ -1,0 +1,328 @@
+#include "engine/anim/Animation.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+struct Accumulator {
+    Vec3 position{0.f};
+    float positionWeight = 0.f;
+    Vec4 rotation{0.f};
+    float rotationWeight = 0.f;
+    Vec3 scale{0.f};
+    float scaleWeight = 0.f;
+    bool touched = false;
+    const void* binding = nullptr;
+};
+
+Vec4 asVec4(Quat q) { return Vec4(q.x, q.y, q.z, q.w); }
+Quat asQuat(Vec4 v) { return glm::normalize(Quat(v.w, v.x, v.y, v.z)); }
+
+} // namespace
+
+Animation::Animation() = default;
+Animation::~Animation() = default;
+
+AnimationState* Animation::addClip(AnimationClipPtr c, const std::string& name) {
+    if (!c) {
+        Log::warningf("Animation on '{}': addClip without a clip", object().name());
+        return nullptr;
+    }
+    std::string n = name.empty() ? c->name : name;
+    for (auto& s : _states)
+        if (s->name() == n) {
+            s = std::make_unique<AnimationState>(n, std::move(c));
+            return s.get();
+        }
+    _states.push_back(std::make_unique<AnimationState>(n, std::move(c)));
+    return _states.back().get();
+}
+
+void Animation::removeClip(const std::string& name) {
+    std::erase_if(_states, [&](const auto& s) { return s->name() == name; });
+}
+
+AnimationState* Animation::state(const std::string& name) {
+    for (auto& s : _states)
+        if (s->name() == name) return s.get();
+    Log::warningf("Animation on '{}': no clip named '{}'", object().name(), name);
+    return nullptr;
+}
+
+void Animation::stopState(AnimationState& s) {
+    s.enabled = false;
+    s.weight = 0.f;
+    s.time = 0.f;
+    s._fadeSpeed = 0.f;
+    s._stopWhenFaded = false;
+}
+
+bool Animation::play(const std::string& name, PlayMode mode) {
+    AnimationState* s = state(name);
+    if (!s) return false;
+    for (auto& o : _states)
+        if (o.get() != s && (mode == PlayMode::StopAll || o->layer == s->layer)) stopState(*o);
+    s->enabled = true;
+    s->weight = 1.f;
+    s->_fadeSpeed = 0.f;
+    s->_stopWhenFaded = false;
+    return true;
+}
+
+bool Animation::play(PlayMode mode) {
+    if (!clip) return false;
+    if (!state(clip->name)) addClip(clip);
+    return play(clip->name, mode);
+}
+
+bool Animation::crossFade(const std::string& name, float fadeLength, PlayMode mode) {
+    if (fadeLength <= 0.f) return play(name, mode);
+    AnimationState* s = state(name);
+    if (!s) return false;
+    if (!s->enabled) {
+        s->enabled = true;
+        s->weight = 0.f;
+    }
+    s->_fadeTarget = 1.f;
+    s->_fadeSpeed = std::max(1e-6f, (1.f - s->weight) / fadeLength);
+    s->_stopWhenFaded = false;
+    for (auto& o : _states) {
+        if (o.get() == s || !o->enabled) continue;
+        if (mode == PlayMode::StopSameLayer && o->layer != s->layer) continue;
+        o->_fadeTarget = 0.f;
+        o->_fadeSpeed = std::max(1e-6f, o->weight / fadeLength);
+        o->_stopWhenFaded = true;
+    }
+    return true;
+}
+
+bool Animation::blend(const std::string& name, float targetWeight, float fadeLength) {
+    AnimationState* s = state(name);
+    if (!s) return false;
+    s->enabled = true;
+    s->_stopWhenFaded = false;
+    if (fadeLength <= 0.f) {
+        s->weight = targetWeight;
+        s->_fadeSpeed = 0.f;
+        return true;
+    }
+    s->_fadeTarget = targetWeight;
+    s->_fadeSpeed = std::max(1e-6f, std::fabs(targetWeight - s->weight) / fadeLength);
+    return true;
+}
+
+void Animation::stop() {
+    for (auto& s : _states) stopState(*s);
+}
+
+void Animation::stop(const std::string& name) {
+    if (AnimationState* s = state(name)) stopState(*s);
+}
+
+void Animation::rewind() {
+    for (auto& s : _states) s->time = 0.f;
+}
+
+void Animation::rewind(const std::string& name) {
+    if (AnimationState* s = state(name)) s->time = 0.f;
+}
+
+bool Animation::isPlaying() const {
+    return std::any_of(_states.begin(), _states.end(), [](const auto& s) { return s->enabled; });
+}
+
+bool Animation::isPlaying(const std::string& name) const {
+    for (const auto& s : _states)
+        if (s->name() == name) return s->enabled;
+    return false;
+}
+
+void Animation::start() {
+    if (playAutomatically && clip) play();
+}
+
+void Animation::update() {
+    float dt = useUnscaledTime ? object().engine().time().unscaledDeltaTime() : object().engine().time().deltaTime();
+    advance(dt);
+}
+
+void Animation::advance(float dt) {
+    AnimationState* ending[16];
+    int endingCount = 0;
+    for (auto& sp : _states) {
+        AnimationState& s = *sp;
+        if (!s.enabled) continue;
+        s.time += dt * s.speed;
+        if (s._fadeSpeed != 0.f) {
+            float step = s._fadeSpeed * dt;
+            if (std::fabs(s._fadeTarget - s.weight) <= step) {
+                s.weight = s._fadeTarget;
+                s._fadeSpeed = 0.f;
+            } else {
+                s.weight += s._fadeTarget > s.weight ? step : -step;
+            }
+        }
+        if (s._stopWhenFaded && s._fadeSpeed == 0.f && s.weight <= 0.f) {
+            stopState(s);
+            continue;
+        }
+        if (s.effectiveWrapMode() == WrapMode::Once && (s.speed >= 0.f ? s.time >= s.length() : s.time <= 0.f)) {
+            // Shows its last frame this once, then stops.
+            s.time = s.speed >= 0.f ? s.length() : 0.f;
+            if (endingCount < 16) ending[endingCount++] = &s;
+        }
+    }
+    sample();
+    for (int i = 0; i < endingCount; ++i) stopState(*ending[i]);
+}
+
+Transform* Animation::resolve(const std::string& path) {
+    if (path.empty()) return &transform();
+    return transform().find(path);
+}
+
+void Animation::sample() {
+    // Which layers have blended states, highest first.
+    int layers[32];
+    int layerCount = 0;
+    for (auto& s : _states)
+        if (s->enabled && s->weight > 0.f && s->clip() && s->blendMode == AnimationBlendMode::Blend) {
+            bool known = std::find(layers, layers + layerCount, s->layer) != layers + layerCount;
+            if (!known && layerCount < 32) layers[layerCount++] = s->layer;
+        }
+    std::sort(layers, layers + layerCount, [](int a, int b) { return a > b; });
+
+    std::map<Transform*, Accumulator> acc;
+    auto bind = [&](const std::string& path) -> std::pair<Transform*, Binding*> {
+        Transform* t = resolve(path);
+        if (!t) return {nullptr, nullptr};
+        Binding& b = _bindings[path];
+        if (b.last != t) {
+            // First time this transform is animated: its pose now is where the weights rest.
+            b.last = t;
+            b.rest.position = t->localPosition();
+            b.rest.rotation = t->localRotation();
+            b.rest.scale = t->localScale();
+        }
+        return {t, &b};
+    };
+
+    float remaining = 1.f;
+    for (int li = 0; li < layerCount && remaining > 1e-6f; ++li) {
+        float sum = 0.f;
+        for (auto& s : _states)
+            if (s->enabled && s->weight > 0.f && s->clip() && s->blendMode == AnimationBlendMode::Blend &&
+                s->layer == layers[li])
+                sum += s->weight;
+        if (sum <= 0.f) continue;
+        float norm = sum > 1.f ? 1.f / sum : 1.f;
+        for (auto& s : _states) {
+            if (!s->enabled || s->weight <= 0.f || !s->clip() || s->blendMode != AnimationBlendMode::Blend ||
+                s->layer != layers[li])
+                continue;
+            float w = s->weight * norm * remaining;
+            const AnimationClip& c = *s->clip();
+            float t = c.wrapTime(s->time, s->effectiveWrapMode());
+            for (const TransformCurve& curve : c.curves()) {
+                auto [tr, b] = bind(curve.path);
+                if (!tr) continue;
+                LocalPose p = c.sample(curve, t);
+                Accumulator& a = acc[tr];
+                a.touched = true;
+                a.binding = b;
+                if (p.hasPosition) {
+                    a.position += p.position * w;
+                    a.positionWeight += w;
+                }
+                if (p.hasRotation) {
+                    Vec4 q = asVec4(p.rotation);
+                    if (glm::dot(q, asVec4(b->rest.rotation)) < 0.f) q = -q;
+                    a.rotation += q * w;
+                    a.rotationWeight += w;
+                }
+                if (p.hasScale) {
+                    a.scale += p.scale * w;
+                    a.scaleWeight += w;
+                }
+            }
+        }
+        remaining -= std::min(sum, 1.f) * remaining;
+    }
+
+    // Blended result per transform, resting pose filling what the weights left.
+    std::map<Transform*, LocalPose> out;
+    for (auto& [tr, a] : acc) {
+        const Binding* b = static_cast<const Binding*>(a.binding);
+        if (!b) continue;
+        LocalPose p;
+        if (a.positionWeight > 0.f) {
+            p.position = a.position + b->rest.position * std::max(0.f, 1.f - a.positionWeight);
+            p.hasPosition = true;
+        }
+        if (a.rotationWeight > 0.f) {
+            Vec4 q = a.rotation + asVec4(b->rest.rotation) * std::max(0.f, 1.f - a.rotationWeight);
+            p.rotation = asQuat(q);
+            p.hasRotation = true;
+        }
+        if (a.scaleWeight > 0.f) {
+            p.scale = a.scale + b->rest.scale * std::max(0.f, 1.f - a.scaleWeight);
+            p.hasScale = true;
+        }
+        out[tr] = p;
+    }
+
+    // Additive states on top, each as its change from its clip's first frame.
+    for (auto& s : _states) {
+        if (!s->enabled || s->weight <= 0.f || !s->clip() || s->blendMode != AnimationBlendMode::Additive) continue;
+        const AnimationClip& c = *s->clip();
+        float t = c.wrapTime(s->time, s->effectiveWrapMode());
+        float w = s->weight;
+        for (const TransformCurve& curve : c.curves()) {
+            auto [tr, b] = bind(curve.path);
+            if (!tr) continue;
+            LocalPose now = c.sample(curve, t);
+            LocalPose first = c.sample(curve, 0.f);
+            auto it = out.find(tr);
+            if (it == out.end()) {
+                LocalPose base;
+                base.position = b->rest.position;
+                base.rotation = b->rest.rotation;
+                base.scale = b->rest.scale;
+                it = out.emplace(tr, base).first;
+            }
+            LocalPose& p = it->second;
+            if (now.hasPosition) {
+                if (!p.hasPosition) p.position = b->rest.position;
+                p.position += (now.position - first.position) * w;
+                p.hasPosition = true;
+            }
+            if (now.hasRotation) {
+                if (!p.hasRotation) p.rotation = b->rest.rotation;
+                Quat delta = glm::inverse(first.rotation) * now.rotation;
+                p.rotation = glm::normalize(p.rotation * glm::slerp(Quat(1, 0, 0, 0), delta, w));
+                p.hasRotation = true;
+            }
+            if (now.hasScale) {
+                if (!p.hasScale) p.scale = b->rest.scale;
+                Vec3 ratio = now.scale / glm::max(glm::abs(first.scale), Vec3(1e-6f)) * glm::sign(first.scale);
+                p.scale *= glm::mix(Vec3(1.f), ratio, w);
+                p.hasScale = true;
+            }
+        }
+    }
+
+    for (auto& [tr, p] : out) {
+        if (p.hasPosition) tr->setLocalPosition(p.position);
+        if (p.hasRotation) tr->setLocalRotation(p.rotation);
+        if (p.hasScale) tr->setLocalScale(p.scale);
+    }
+}
+
+} // namespace eng

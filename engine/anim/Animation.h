@@ -1,0 +1,75 @@
+#pragma once
+// Plays clips on this object's transform and its descendants. Each frame (update) the enabled
+// states advance by the frame time (the unscaled one with useUnscaledTime, so that menus animate
+// while the game is paused), fades move their weights, and the pose is evaluated:
+//  - blended states, layer by layer from the highest: a layer takes its states' summed weight
+//    (normalised when above 1) out of what the layers above left, and the rest goes further down,
+//    ending at the pose the transforms had when first animated;
+//  - then additive states add their change from their clip's first frame, times their weight.
+// Only the channels a clip has keys for are written.
+#include "engine/anim/AnimationState.h"
+#include "engine/core/Component.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class PlayMode { StopSameLayer, StopAll };
+
+class Animation : public Component {
+public:
+    Animation();
+    ~Animation() override;
+
+    bool useUnscaledTime = false;
+    bool playAutomatically = true;
+    // Played at start when playAutomatically (by its name; added if not yet a state).
+    AnimationClipPtr clip;
+
+    // Adds (or replaces) a state; the name defaults to the clip's.
+    AnimationState* addClip(AnimationClipPtr clip, const std::string& name = {});
+    void removeClip(const std::string& name);
+    int clipCount() const { return static_cast<int>(_states.size()); }
+    // Null (and a log line) for an unknown name.
+    AnimationState* state(const std::string& name);
+    const std::vector<std::unique_ptr<AnimationState>>& states() const { return _states; }
+
+    // Plays at full weight at once and stops the others (of its layer, or all). A state that is
+    // already playing keeps its time. False for an unknown name.
+    bool play(const std::string& name, PlayMode mode = PlayMode::StopSameLayer);
+    bool play(PlayMode mode = PlayMode::StopSameLayer);   // the default clip
+    // Fades this state in to weight 1 and the others of its layer (or all) out over fadeLength
+    // seconds; those reaching 0 stop.
+    bool crossFade(const std::string& name, float fadeLength = 0.3f, PlayMode mode = PlayMode::StopSameLayer);
+    // Fades one state's weight towards targetWeight without touching the others.
+    bool blend(const std::string& name, float targetWeight = 1.f, float fadeLength = 0.3f);
+    void stop();
+    void stop(const std::string& name);
+    void rewind();
+    void rewind(const std::string& name);
+    bool isPlaying() const;
+    bool isPlaying(const std::string& name) const;
+
+    // Applies the current pose now (without advancing time).
+    void sample();
+
+    void update() override;
+    void start() override;
+
+private:
+    struct Binding {
+        LocalPose rest;
+        Transform* last = nullptr;
+    };
+    void advance(float dt);
+    void stopState(AnimationState& s);
+    Transform* resolve(const std::string& path);
+
+    std::vector<std::unique_ptr<AnimationState>> _states;
+    std::map<std::string, Binding> _bindings;
+};
+
+} // namespace eng
