@@ -376,7 +376,7 @@ void GLRenderer::Impl::renderCamera(const Camera& cam) {
     cs.position = cam.transform().position();
     cs.right = cam.transform().right();
     cs.up = cam.transform().up();
-    cs.fog = RenderSettings::current().fog;
+    cs.fog = RenderSettings::current().fog && cam.allowFog;
 
     auto planes = frustumPlanes(cs.viewProj);
     opaque.clear();

@@ -33,6 +33,8 @@ public:
     std::array<float, 32> layerCullDistances{};
     Rect rect;                       // normalised viewport
     RenderTexturePtr targetTexture;
+    // Overhead cameras (the minimap) look through far more air than the fog is meant for.
+    bool allowFog = true;
 
     void awake() override;
     void onDestroy() override;

@@ -1,0 +1,67 @@
+// How fast the renderer draws a race-like frame offscreen on Mesa's software rasteriser:
+// frames per second, draw calls and triangles per frame, the CPU time spent building and
+// submitting a frame, and the process's peak memory. Run under a display (xvfb-run) or with EGL.
+//
+//   xvfb-run -a -s "-screen 0 1280x800x24" env LIBGL_ALWAYS_SOFTWARE=1 bench_render
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/gl/OffscreenRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/ShowcaseScene.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+double peakMemoryMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_RenderShowcaseFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    eng::Log::setStderrEnabled(false);
+    eng::RenderSettings::reset();
+    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::OffscreenRenderer offscreen(engine, width, height);
+    if (!offscreen.ok()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    eng::registerRenderShowcase(engine);
+    engine.loadScene(eng::SHOWCASE_SCENE);
+    engine.runFrames(10);  // uploads and the first particles out of the way
+    glFinish();
+
+    double cpuMs = 0, drawCalls = 0, triangles = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        engine.frame();
+        // Wait for the rasteriser: a frame counts once its pixels exist, as it would on screen.
+        glFinish();
+        const eng::RenderStats& s = offscreen.stats();
+        cpuMs += s.cpuMilliseconds;
+        drawCalls += s.drawCalls;
+        triangles += static_cast<double>(s.triangles);
+        ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = drawCalls / static_cast<double>(std::max<long long>(1, frames));
+    state.counters["triangles"] = triangles / static_cast<double>(std::max<long long>(1, frames));
+    state.counters["cpuBuildMs"] = cpuMs / static_cast<double>(std::max<long long>(1, frames));
+    state.counters["peakMemMB"] = peakMemoryMB();
+    eng::Log::setStderrEnabled(true);
+}
+
+} // namespace
+
+BENCHMARK(BM_RenderShowcaseFrame)->Args({800, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+BENCHMARK_MAIN();
