@@ -1,8 +1,8 @@
 #pragma once
 // A network for tests, scripted per ad unit: fill or no-fill with a code, delivery after a number
 // of frames, a delivered aspect other than the requested one, and a fault (exception) on any
-// operation. Requests are recorded; every ad it delivers is kept (weakly) so a test can raise its
-// impression, click and paid events on demand.
+// operation. Requests are recorded. Tests raise an ad's impression, click and paid events on
+// demand through the ad itself (FireImpressionEvent and friends).
 #include "sdk/mobileads/AdNetwork.h"
 #include "sdk/mobileads/ImmersiveDisplayAd.h"
 

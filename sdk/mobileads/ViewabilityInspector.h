@@ -48,6 +48,8 @@ public:
 
     float viewableSeconds() const { return _viewableSeconds; }
     void update() override;
+    // Hidden means the continuous second starts over.
+    void onDisable() override { _viewableSeconds = 0.f; }
 
 private:
     float _viewableSeconds = 0.f;

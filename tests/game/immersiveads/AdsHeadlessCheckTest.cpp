@@ -1,0 +1,79 @@
+// The whole ad start-up on the house network, headless, as the main menu starts it.
+#include "AdsTestFixture.h"
+
+#include "engine/platform/BuildInfo.h"
+#include "game/adscore/AdsBootstrap.h"
+#include "game/immersiveads/AdsBootstrapTemplate.h"
+
+#include <nlohmann/json.hpp>
+
+class AdsHeadlessCheck : public AdsTest {
+protected:
+    void SetUp() override {
+        AdsTest::SetUp();
+        // The house network, and no GPU: a headless run.
+        mobileads::MobileAds::SetNetwork(nullptr);
+        e().systemInfo().graphicsDeviceAvailable = false;
+        eng::BuildInfo::setApiLevelQuery(nullptr);
+        AdsBootstrapTemplate::RegisterAdsStartup();
+    }
+    void startLikeTheMenu() {
+        AdsBootstrap::Ensure();
+        e().frame();  // the bootstrap's start hands start-up to the SDK
+        mobileads::MobileAds::WaitForStartupThread();
+    }
+    bool allSlotsReady() {
+        auto* inv = ImmersiveAdInventory::Instance();
+        if (!inv) return false;
+        for (const auto& s : AdsBootstrapTemplate::GameSlots())
+            if (!inv->IsReady(s.adName)) return false;
+        return true;
+    }
+};
+
+TEST_F(AdsHeadlessCheck, EverySlotPreloadsFromTheMainMenuOn) {
+    mobileads::MobileAds::SetHeadlessDisplay(true);
+    startLikeTheMenu();
+    ASSERT_TRUE(e().runUntil([&] { return allSlotsReady(); }, 120));
+    for (const char* line : {"[TarnwickAds.Google] Backend registered.", "AdsBootstrap AndroidSdkVersion=34",
+                             "[TarnwickAds.Google] Adapter=com.veldrane.mobileads.HouseAdapter State=Ready Latency=14ms",
+                             "[TarnwickAds.Google] MobileAds 初始化完成。",
+                             "[ImmersiveAdMgr] Supported=True, computeShaders=False, graphicsDevice=Null, platform=Linux",
+                             "[ImmersiveAdMgr] ImmersiveInGameDisplayAd 初始化完成。", "[ImmersiveAdAnalytics] subscribed"})
+        EXPECT_TRUE(log->contains(line)) << line;
+    const auto slots = AdsBootstrapTemplate::GameSlots();
+    ASSERT_EQ(slots.size(), 6u);
+    for (const auto& s : slots) {
+        EXPECT_TRUE(log->contains("[ImmersiveAdInventory] Ready adName=" + s.adName + " type=" + ImmersiveAdTypeName(s.adType)))
+            << s.adName;
+        EXPECT_FALSE(s.adUnitId.empty());
+    }
+    EXPECT_TRUE(log->contains("[ImmersiveAdInventory] Loading adName=overlay_interstitial unit=house-overlay-interstitial "
+                              "loader=DisplayCanvas aspect=19:10 (1/4) mode=ScreenPriority screen≈2.222"));
+
+    // The analytics queue received a request and a success per slot.
+    int requests = 0, successes = 0;
+    for (const std::string& line : AppAnalyticsCollector::PendingEvents()) {
+        auto ev = nlohmann::json::parse(line);
+        requests += ev["event_name"] == "immersive_ad_load_request";
+        successes += ev["event_name"] == "immersive_ad_load_success";
+    }
+    EXPECT_EQ(requests, 6);
+    EXPECT_EQ(successes, 6);
+
+    // Every object of the ad library survives the menu's scene change.
+    eng::Object* root = &AdsBootstrap::instance->object();
+    e().registerScene("Racing", [](eng::Engine& en) { en.createObject("Track"); });
+    e().loadScene("Racing");
+    EXPECT_TRUE(e().isAlive(root));
+    EXPECT_TRUE(allSlotsReady());
+}
+
+TEST_F(AdsHeadlessCheck, WithoutADisplayImmersiveAdsStayOff) {
+    startLikeTheMenu();
+    e().runFrames(130);
+    EXPECT_TRUE(TarnwickAds::IsReady());
+    EXPECT_TRUE(log->contains(eng::LogLevel::Error, "[ImmersiveAdMgr] Graphics device 仍为 null，放弃 Immersive 初始化。"));
+    EXPECT_FALSE(ImmersiveAdInventory::Instance()->IsLoading("overlay_main"));
+    EXPECT_TRUE(AppAnalyticsCollector::PendingEvents().empty());
+}

@@ -1,0 +1,366 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Camera.h"
+#include "sdk/mobileads/AdComponents.h"
+#include "sdk/mobileads/CreativeArt.h"
+#include "sdk/mobileads/HouseAdNetwork.h"
+#include "sdk/mobileads/ImmersiveAdLoader.h"
+#include "sdk/mobileads/ImmersiveInGameDisplayAd.h"
+#include "sdk/mobileads/MainThreadDispatcher.h"
+#include "sdk/mobileads/MobileAds.h"
+#include "sdk/mobileads/MobileAdsRuntime.h"
+#include "sdk/mobileads/ScriptedAdNetwork.h"
+#include "sdk/mobileads/ViewabilityInspector.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+using namespace mobileads;
+using Outcome = ScriptedAdNetwork::Outcome;
+
+class SdkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setStderrEnabled(false);
+        MobileAds::ResetForTests();
+        network = std::make_shared<ScriptedAdNetwork>();
+        MobileAds::SetNetwork(network);
+        engine.emplace(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        log.emplace();
+    }
+    void TearDown() override {
+        log.reset();
+        engine.reset();
+        MobileAds::ResetForTests();
+    }
+    eng::Engine& e() { return *engine; }
+
+    // Loads one ad of `unit` and returns it (null when the network did not fill).
+    ImmersiveDisplayAdPtr loadAd(const std::string& unit, ImmersiveAdFormat format = ImmersiveAdFormat::Display3D,
+                                 AdEventHandlers* handlers = nullptr) {
+        ImmersiveAdLoader loader(unit, format);
+        loader.WithAspectRatios({{16, 5}});
+        ImmersiveDisplayAdPtr ad;
+        loader.OnAdLoaded = [&](ImmersiveDisplayAdPtr a) { ad = std::move(a); };
+        if (handlers) {
+            loader.OnAdImpression = handlers->onImpression;
+            loader.OnAdClicked = handlers->onClicked;
+            loader.OnAdPaid = handlers->onPaid;
+        }
+        loader.LoadAd();
+        e().runUntil([&] { return ad != nullptr; }, 10);
+        return ad;
+    }
+
+    // A camera at the origin looking down +Z and an ad object 5 m ahead, facing it.
+    eng::Camera* camera() {
+        auto* cam = e().createObject("MeasureCam")->addComponent<eng::Camera>();
+        ImmersiveInGameDisplayAd::SetMeasureCamera(cam);
+        return cam;
+    }
+
+    std::optional<eng::Engine> engine;
+    std::optional<eng::LogCapture> log;
+    std::shared_ptr<ScriptedAdNetwork> network;
+};
+
+TEST_F(SdkTest, DispatcherHandsWorkToTheNextFrame) {
+    MobileAdsRuntime::Ensure();
+    std::vector<std::string> ran;
+    std::thread worker([&] {
+        MainThreadDispatcher::RunOnMainThread([&] {
+            ran.push_back("from worker");
+            MainThreadDispatcher::RunOnMainThread([&] { ran.push_back("queued by a callback"); });
+        });
+        MainThreadDispatcher::RunOnMainThread([] { throw std::runtime_error("boom"); });
+        MainThreadDispatcher::RunOnMainThread([&] { ran.push_back("after the throw"); });
+    });
+    worker.join();
+    EXPECT_TRUE(ran.empty());
+    e().frame();
+    EXPECT_EQ(ran, (std::vector<std::string>{"from worker", "after the throw"}));
+    EXPECT_TRUE(log->contains(eng::LogLevel::Error, "[MobileAds] main-thread callback failed: boom"));
+    e().frame();
+    EXPECT_EQ(ran.back(), "queued by a callback");
+}
+
+TEST_F(SdkTest, InitializeReportsAdaptersFromItsOwnThread) {
+    std::thread::id callbackThread;
+    std::shared_ptr<InitializationStatus> status;
+    MobileAds::Initialize([&](std::shared_ptr<InitializationStatus> s) {
+        callbackThread = std::this_thread::get_id();
+        status = std::move(s);
+    });
+    MobileAds::WaitForStartupThread();
+    EXPECT_TRUE(MobileAds::IsInitializeStarted());
+    EXPECT_NE(callbackThread, std::this_thread::get_id());
+    ASSERT_TRUE(status);
+    ASSERT_EQ(status->getAdapterStatusMap().size(), 1u);
+    EXPECT_EQ(status->getAdapterStatusMap()[0].second.latencyMillis, 7);
+}
+
+TEST_F(SdkTest, EachLoadEndsInExactlyOneOutcomeOnALaterFrame) {
+    network->push("u", Outcome::Fill(3));
+    network->push("u", Outcome::NoFill(2, "offline", 1));
+    int loaded = 0, failed = 0;
+    LoadAdError last;
+    ImmersiveAdLoader loader("u", ImmersiveAdFormat::Display3D);
+    loader.OnAdLoaded = [&](ImmersiveDisplayAdPtr) { ++loaded; };
+    loader.OnAdFailedToLoad = [&](const LoadAdError& err) {
+        ++failed;
+        last = err;
+    };
+    loader.LoadAd();
+    loader.LoadAd();
+    EXPECT_EQ(loaded + failed, 0);  // never within LoadAd
+    e().frame();
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(last.code, 2);
+    EXPECT_EQ(last.message, "offline");
+    e().runFrames(2);
+    EXPECT_EQ(loaded, 1);
+    e().runFrames(10);
+    EXPECT_EQ(loaded + failed, 2);
+    // Without aspects the request asks for 1:1.
+    EXPECT_EQ(network->requestedAspects("u").front(), "1:1");
+
+    ImmersiveAdLoader empty("", ImmersiveAdFormat::DisplayCanvas);
+    empty.OnAdFailedToLoad = [&](const LoadAdError& err) { last = err; };
+    empty.LoadAd();
+    e().frame();
+    EXPECT_EQ(last.code, ERROR_CODE_INVALID_REQUEST);
+}
+
+TEST_F(SdkTest, AdObjectLivesUnderWhatItIsAttachedTo) {
+    auto ad = loadAd("u");
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->GameObject(), nullptr);
+    auto* a = e().createObject("a");
+    auto* b = e().createObject("b");
+    ad->AttachTo(a);
+    eng::Object* obj = ad->GameObject();
+    ASSERT_TRUE(obj);
+    EXPECT_EQ(obj->name(), "IMMERSIVEINGAMEDISPLAY_3D");
+    EXPECT_EQ(obj->parent(), a);
+    EXPECT_FALSE(obj->activeSelf());  // drawn only once shown
+    ad->SetLocalPosition({0, 1, 0});
+    ad->AttachTo(b);
+    EXPECT_EQ(ad->GameObject(), obj);
+    EXPECT_EQ(obj->parent(), b);
+    EXPECT_EQ(obj->transform().localPosition(), eng::Vec3(0, 1, 0));
+    EXPECT_FLOAT_EQ(ad->GetAspectRatio(), 3.2f);
+    ad->Show();
+    EXPECT_TRUE(obj->activeInHierarchy());
+    ad->Destroy();
+    e().frame();
+    EXPECT_FALSE(e().isAlive(obj));
+    EXPECT_EQ(ad->GameObject(), nullptr);
+    EXPECT_THROW(ad->GetAspectRatio(), MobileAdsException);
+    EXPECT_THROW(ad->Show(), MobileAdsException);
+    EXPECT_NO_THROW(ad->Destroy());
+
+    // The engine destroying the parent takes the ad's object with it; the ad notices.
+    auto other = loadAd("u");
+    other->AttachTo(a);
+    e().destroy(a);
+    e().frame();
+    EXPECT_EQ(other->GameObject(), nullptr);
+}
+
+TEST_F(SdkTest, ScriptedFaultsThrowFromTheirOperation) {
+    network->throwOn("u", AdOperation::GetAspectRatio);
+    network->throwOn("u", AdOperation::SetMaterial);
+    auto ad = loadAd("u");
+    ad->AttachTo(e().createObject("p"));
+    EXPECT_THROW(ad->GetAspectRatio(), MobileAdsException);
+    EXPECT_THROW(ad->SetMaterial(std::make_shared<eng::Material>()), MobileAdsException);
+    EXPECT_NO_THROW(ad->Show());
+    network->throwOn("u", AdOperation::Load);
+    ImmersiveAdLoader loader("u", ImmersiveAdFormat::Display3D);
+    EXPECT_THROW(loader.LoadAd(), MobileAdsException);
+}
+
+TEST_F(SdkTest, ImpressionNeedsOneContinuousSecondWithHalfTheAdOnScreen) {
+    int impressions = 0, paid = 0;
+    std::vector<std::string> order;
+    AdEventHandlers h{[&] {
+                          ++impressions;
+                          order.push_back("impression");
+                      },
+                      nullptr,
+                      [&](const AdValue& v) {
+                          ++paid;
+                          order.push_back("paid " + v.currencyCode);
+                      }};
+    Outcome paying = Outcome::Fill();
+    paying.paidValue = {1500, "USD", AdValuePrecision::Estimated};
+    network->setDefault("u", paying);
+    camera();
+    auto* anchor = e().createObject("anchor");
+    anchor->transform().setPosition({0, 0, 5});
+    auto ad = loadAd("u", ImmersiveAdFormat::Display3D, &h);
+    ad->AttachTo(anchor);
+    ad->Show();
+    e().runFrames(30);
+    ad->Hide();  // interrupted: the second starts again
+    e().runFrames(5);
+    ad->Show();
+    e().runFrames(50);
+    EXPECT_EQ(impressions, 0);
+    e().runFrames(15);
+    EXPECT_EQ(impressions, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"impression", "paid USD"}));
+    e().runFrames(120);
+    EXPECT_EQ(impressions, 1);
+
+    // Mostly off to the side: never counted.
+    auto side = loadAd("u", ImmersiveAdFormat::Display3D, &h);
+    auto* far = e().createObject("far");
+    far->transform().setPosition({5.5f, 0, 5});
+    side->AttachTo(far);
+    side->Show();
+    auto* inspector = side->GameObject()->getComponent<ViewabilityInspector>();
+    auto result = inspector->PerformViewabilityCheck();
+    EXPECT_TRUE(result.visible.viewable);
+    EXPECT_FALSE(result.area.viewable);
+    e().runFrames(120);
+    EXPECT_EQ(impressions, 1);
+    // Seen from behind: the angle check fails.
+    far->transform().setPosition({0, 0, 5});
+    far->transform().setEulerAngles({0, 180, 0});
+    EXPECT_FALSE(inspector->PerformViewabilityCheck().angle.viewable);
+}
+
+TEST_F(SdkTest, ClicksNeedAShownAdAndAnEnabledClickArea) {
+    int clicks = 0;
+    AdEventHandlers h{nullptr, [&] { ++clicks; }, nullptr};
+    camera();
+    auto* anchor = e().createObject("anchor");
+    anchor->transform().setPosition({0, 0, 5});
+    auto ad = loadAd("u", ImmersiveAdFormat::Display3D, &h);
+    ad->AttachTo(anchor);
+    EXPECT_FALSE(ad->PerformClick());
+    EXPECT_TRUE(network->openedLinks.empty());
+    ad->Show();
+    EXPECT_TRUE(ad->PerformClick());
+    EXPECT_EQ(network->openedLinks, (std::vector<std::string>{"https://sponsor.test/u"}));
+    ad->GameObject()->getComponent<AdClickCollider>()->setEnabled(false);
+    EXPECT_FALSE(ad->PerformClick());
+    EXPECT_FALSE(ImmersiveInGameDisplayAd::HandleScreenClick({400, 240}));
+    ad->GameObject()->getComponent<AdClickCollider>()->setEnabled(true);
+    // Through the screen: the centre pixel hits the ad ahead, a corner pixel misses it.
+    EXPECT_TRUE(ImmersiveInGameDisplayAd::HandleScreenClick({400, 240}));
+    EXPECT_FALSE(ImmersiveInGameDisplayAd::HandleScreenClick({5, 5}));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(ad->ClickCount(), 2);
+}
+
+TEST_F(SdkTest, CanvasAdsCarryAUiRectangle) {
+    auto ad = loadAd("u", ImmersiveAdFormat::DisplayCanvas);
+    ad->AttachTo(e().createObject("host"));
+    auto* rect = ad->GameObject()->getComponent<AdRect>();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(ad->GameObject()->name(), "IMMERSIVEINGAMEDISPLAY_CANVAS");
+    EXPECT_FLOAT_EQ(rect->width(), 300.f);
+    EXPECT_FLOAT_EQ(rect->height(), 300.f / 3.2f);
+    ad->SetAnchorMin({0, 0});
+    ad->SetPivot({0.5f, 0});
+    ad->SetAnchoredPosition({10, -110, 0});
+    ad->SetLocalScale(2.f);
+    EXPECT_EQ(rect->anchorMin, eng::Vec2(0, 0));
+    EXPECT_EQ(rect->anchoredPosition, eng::Vec3(10, -110, 0));
+    EXPECT_EQ(ad->GameObject()->transform().localScale(), eng::Vec3(2.f));
+}
+
+TEST_F(SdkTest, HouseNetworkServesBundledCreativesAtTheRequestedAspect) {
+    HouseAdNetwork house;
+    ASSERT_TRUE(house.catalogueLoaded());
+    EXPECT_EQ(house.creatives().size(), 6u);
+    EXPECT_EQ(house.unit("house-overlay-interstitial").priceMicros, 4200);
+    EXPECT_EQ(house.unit("house-overlay-main").latencyMs, 180);
+    AdLoadRequestInfo req;
+    req.adUnitId = "house-overlay-main";
+    req.aspectRatios = {{364, 45}, {1, 1}};
+    std::set<std::string> sponsors;
+    for (int i = 0; i < 6; ++i) {
+        AdResponse r = house.respond(req);
+        ASSERT_TRUE(r.filled);
+        EXPECT_EQ(r.creative->aspect, (NativeAdAspectRatio{364, 45}));
+        EXPECT_NEAR(static_cast<float>(r.creative->texture->width()) / r.creative->texture->height(), 364.f / 45.f, 0.05f);
+        EXPECT_FALSE(r.creative->link.empty());
+        EXPECT_EQ(r.paidValue.valueMicros, 1500);
+        EXPECT_DOUBLE_EQ(r.delaySeconds, 0.18);
+        sponsors.insert(r.creative->sponsor);
+    }
+    EXPECT_EQ(sponsors.size(), 6u);  // creatives rotate per unit
+    auto status = house.initialize();
+    ASSERT_EQ(status->getAdapterStatusMap().size(), 1u);
+    EXPECT_EQ(status->getAdapterStatusMap()[0].second.initializationState, AdapterState::Ready);
+}
+
+TEST_F(SdkTest, DamagedOrMissingCreativeFilesAreSkipped) {
+    namespace fs = std::filesystem;
+    const fs::path original = eng::Resources::contentDir();
+    const fs::path dir = fs::temp_directory_path() / "veldrane_house_ads_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "ads/creatives");
+    std::ofstream(dir / "ads/house_ads.json")
+        << R"({"units": {"x": {"fillRate": 1}}, "creatives": ["ads/creatives/good", "ads/creatives/gone", "ads/creatives/broken", "ads/creatives/nolink"]})";
+    std::ofstream(dir / "ads/creatives/good.json")
+        << R"({"sponsor": "Good Co", "headline": "Fine", "link": "https://good.example/", "palette": ["#000000", "#111111", "#ffffff"]})";
+    std::ofstream(dir / "ads/creatives/broken.json") << R"({"sponsor": "Broken", "link": )";
+    std::ofstream(dir / "ads/creatives/nolink.json") << R"({"sponsor": "No Link", "palette": ["#000000", "#111111", "#zzzzzz"]})";
+    std::ofstream(dir / "ads/bad_catalogue.json") << "[1, 2";
+    eng::Resources::setContentDir(dir);
+    {
+        HouseAdNetwork house;
+        EXPECT_EQ(house.creatives().size(), 1u);
+        EXPECT_TRUE(log->contains(eng::LogLevel::Warning, "[HouseAds] creative ads/creatives/gone is missing; skipped"));
+        EXPECT_TRUE(log->contains(eng::LogLevel::Warning, "[HouseAds] creative ads/creatives/broken is damaged"));
+        EXPECT_TRUE(log->contains(eng::LogLevel::Warning, "[HouseAds] creative ads/creatives/nolink is damaged"));
+        AdLoadRequestInfo req;
+        req.adUnitId = "x";
+        req.aspectRatios = {{6, 5}};
+        EXPECT_TRUE(house.respond(req).filled);
+
+        HouseAdNetwork broken("ads/bad_catalogue");
+        EXPECT_FALSE(broken.catalogueLoaded());
+        EXPECT_TRUE(log->contains(eng::LogLevel::Error, "[HouseAds] catalogue ads/bad_catalogue is damaged"));
+        AdResponse r = broken.respond(req);
+        EXPECT_FALSE(r.filled);
+        EXPECT_EQ(r.error.code, ERROR_CODE_NO_FILL);
+        EXPECT_EQ(broken.initialize()->getAdapterStatusMap()[0].second.initializationState, AdapterState::NotReady);
+    }
+    eng::Resources::setContentDir(original);
+    fs::remove_all(dir);
+}
+
+TEST(CreativeArt, PaintsEveryPresetAspectWithLegibleText) {
+    const std::pair<int, int> presets[] = {{6, 5}, {1, 2}, {1, 1}, {32, 5}, {16, 5}, {364, 45}, {4, 5}, {97, 25}, {19, 10}, {39, 5}, {32, 10}};
+    CreativeStyle style;
+    style.sponsor = "Ridgeline Tyres";
+    style.headline = "Grip every corner";
+    style.text = {1, 1, 1, 1};
+    for (auto [w, h] : presets) {
+        auto tex = CreativeArt::paint(style, w, h);
+        const float want = static_cast<float>(w) / h;
+        EXPECT_NEAR(static_cast<float>(tex->width()) / tex->height(), want, want * 0.02f) << w << ":" << h;
+        EXPECT_LE(tex->width(), 1024);
+        int textPixels = 0;
+        for (int y = 0; y < tex->height(); ++y)
+            for (int x = 0; x < tex->width(); ++x)
+                if (tex->getPixel(x, y) == eng::Color(1, 1, 1, 1)) ++textPixels;
+        EXPECT_GT(textPixels, 50) << w << ":" << h;
+    }
+    eng::Color c;
+    EXPECT_TRUE(CreativeArt::parseColor("#ff8000", c));
+    EXPECT_NEAR(c.g, 128 / 255.f, 1e-6f);
+    EXPECT_FALSE(CreativeArt::parseColor("ff8000", c));
+    EXPECT_FALSE(CreativeArt::parseColor("#ff80zz", c));
+}
