@@ -24,6 +24,9 @@ struct HttpRequest {
     std::string body;
     // The whole transfer, connecting included, in wall-clock seconds.
     float timeoutSeconds = 30.f;
+    // A PEM file of certificates to trust instead of the system's store (a private service or a
+    // test server). Verification of the peer and its host name stays on either way.
+    std::string caFile;
 };
 
 struct HttpResponse {
