@@ -1,3 +1,4 @@
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "tests/engine/net/RawLoopbackServer.h"
@@ -170,6 +171,24 @@ TEST_F(HttpClientTest, OversizedResponseAndCancel) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FALSE(called);
+}
+
+TEST_F(HttpClientTest, EngineFramesPollARegisteredClient) {
+    ingest::IngestServer server;
+    ASSERT_TRUE(server.start());
+    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    engine.addSystem(&client);
+    std::optional<HttpResponse> got;
+    ASSERT_NE(client.send(post(server.url()), [&](const HttpResponse& r) { got = r; }), 0u);
+    EXPECT_FALSE(got) << "nothing is delivered outside poll";
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!got && std::chrono::steady_clock::now() < until) {
+        engine.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine.removeSystem(&client);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200);
 }
 
 } // namespace
