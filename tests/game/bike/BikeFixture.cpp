@@ -1,6 +1,7 @@
 #include "BikeFixture.h"
 
 #include "engine/core/Object.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/RigidBody.h"
 #include "game/bike/AIControl.h"
 #include "game/bike/BikeModels.h"

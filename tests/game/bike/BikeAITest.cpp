@@ -1,0 +1,106 @@
+// The computer rider on the test loop.
+#include "BikeFixture.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "game/bike/AIControl.h"
+#include "game/bike/MotorController.h"
+
+TEST_F(BikeFixture, AComputerRiderLapsTheLoopTenTimesWithoutGettingStuck) {
+    TestBike b = addBike(5, true);
+    b.ctrl->applyAttributes(100.f, 300.f, 500.f);
+    b.ai->setCanBrake();
+    int laps = 0;
+    for (int i = 0; i < 60000 && b.ctrl->hasPassedLaps < 10; ++i) {
+        steps(1);
+        laps = b.ctrl->hasPassedLaps;
+    }
+    EXPECT_EQ(laps, 10);
+    EXPECT_EQ(b.ai->resetCount(), 0) << "never stuck";
+    EXPECT_FALSE(b.ctrl->isCrash);
+    EXPECT_GE(b.ctrl->hasPassedPoint, 10.f * 84.f);
+}
+
+TEST_F(BikeFixture, AComputerRiderOvertakesASlowerBikeAhead) {
+    TestBike fast = addBike(7, true, 2);
+    TestBike slow = addBike(0, true, 0);
+    fast.ctrl->applyAttributes(140.f, 320.f, 500.f);
+    slow.ctrl->applyAttributes(45.f, 250.f, 500.f);
+    slow.ai->aiMaxSpeed = 15.f;
+    // Both in the middle lane, the fast one behind.
+    place(fast, {50.f, 0.34f, -112.f}, TestLoop::startRotation());
+    place(slow, {50.f, 0.34f, -60.f}, TestLoop::startRotation());
+    fast.ai->setCanBrake();
+    slow.ai->setCanBrake();
+    bool changed = false;
+    for (int i = 0; i < 1500; ++i) {
+        steps(1);
+        changed = changed || fast.ai->currentRoad != CurrentRoad::Mid;
+    }
+    EXPECT_TRUE(changed) << "changed lane to pass";
+    EXPECT_GT(fast.ctrl->hasPassedPoint, slow.ctrl->hasPassedPoint);
+    EXPECT_FALSE(fast.ctrl->isCrash);
+}
+
+TEST_F(BikeFixture, AComputerRiderBrakesForAnObstacleAhead) {
+    // A block across the middle lane of the first straight.
+    eng::Object* block = engine->createObject("block");
+    block->transform().setPosition({50.f, 1.f, -40.5f});
+    block->addComponent<eng::BoxCollider>()->setSize({12.f, 2.f, 1.f});
+    TestBike b = addBike(0, true);
+    b.ctrl->applyAttributes(60.f, 250.f, 500.f);
+    place(b, {50.f, 0.34f, -100.f}, eng::Quat(1, 0, 0, 0));
+    b.ctrl->rigidBody()->setVelocity({0, 0, 16.f});
+    b.ai->setCanBrake();
+    bool braked = false;
+    float distAtBrake = 0.f;
+    for (int i = 0; i < 300 && !braked; ++i) {
+        steps(1);
+        if (b.ai->isBrake) {
+            braked = true;
+            distAtBrake = -41.f - b.object->transform().position().z;
+        }
+    }
+    EXPECT_TRUE(braked);
+    EXPECT_LE(distAtBrake, b.ai->brakeDis + 1.5f);
+}
+
+TEST_F(BikeFixture, LookAheadGrowsWithSpeed) {
+    TestBike b = addBike(0, true);
+    struct Case { float speed, brake, forward; };
+    for (Case c : {Case{40, 10, 20}, Case{50, 15, 25}, Case{120, 30, 40}}) {
+        b.ctrl->speed = c.speed;
+        b.ai->lookAhead();
+        EXPECT_EQ(b.ai->brakeDis, c.brake);
+        EXPECT_EQ(b.ai->rayForwardDis, c.forward);
+    }
+}
+
+TEST_F(BikeFixture, AStuckRiderIsPutBackAfterOneSecond) {
+    TestBike b = addBike(0, true);
+    b.ctrl->applyAttributes(100.f, 250.f, 500.f);
+    seconds(2.f);
+    ASSERT_GT(b.ctrl->speed, 5.f);
+    // Hold it still (as if wedged): the watch is armed, so a second later it is put back.
+    int held = 0;
+    while (b.ai->resetCount() == 0 && held < 300) {
+        b.ctrl->rigidBody()->setVelocity(eng::Vec3(0.f));
+        b.ctrl->rigidBody()->setPosition(b.ai->oldPos);
+        steps(1);
+        ++held;
+    }
+    EXPECT_EQ(b.ai->resetCount(), 1);
+    EXPECT_NEAR(held * 0.01f, 1.f, 0.1f);
+}
+
+TEST_F(BikeFixture, SteeringAimsAtTheTarget) {
+    TestBike b = addBike(0, true);
+    b.ctrl->speed = 60.f;
+    b.ai->pointLocalPos = {0, 0, 10};
+    b.ai->calculateSteer();
+    EXPECT_EQ(b.ai->steer, 0.f);
+    b.ai->pointLocalPos = {10, 0, 0};
+    b.ai->calculateSteer();
+    EXPECT_EQ(b.ai->steer, 1.f);
+}
