@@ -15,6 +15,7 @@ void Component::setEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
     if (!_object || !_awoken || _destroyDelivered) return;
+    Engine::HookScope hooks(_object->engine());
     if (enabled && _object->activeInHierarchy() && !_enableDelivered) {
         _enableDelivered = true;
         onEnable();

@@ -136,6 +136,10 @@ Object* Engine::createObject(std::string name, Object* parent) {
 
 void Engine::registerComponent(Component* c) { _components.push_back(c); }
 
+Engine::HookScope::~HookScope() {
+    if (--_e._hookDepth == 0 && !_e._inFrame) _e.processDestroyQueue();
+}
+
 void Engine::destroy(Object* object, float delay) {
     if (!object || object->_destroyed) return;
     if (delay > 0.f) {
@@ -146,14 +150,14 @@ void Engine::destroy(Object* object, float delay) {
     collectDestroy(object, subtree);
     for (Object* o : subtree) o->_destroyed = true;
     _destroyQueue.push_back(object);
-    if (!_inFrame) processDestroyQueue();
+    if (!_inFrame && _hookDepth == 0) processDestroyQueue();
 }
 
 void Engine::destroy(Component* component) {
     if (!component || component->_destroyed) return;
     component->_destroyed = true;
     _componentDestroyQueue.push_back(component);
-    if (!_inFrame) processDestroyQueue();
+    if (!_inFrame && _hookDepth == 0) processDestroyQueue();
 }
 
 void Engine::destroyImmediate(Object* object) {

@@ -148,6 +148,18 @@ public:
     void stopRoutines(Component* owner);
     void stopRoutinesOf(Object* object);
     void deliverDestroy(Component* c);
+    // Held while lifecycle hooks run outside a frame (awake in addComponent, onEnable in
+    // setActive): destruction they request waits until the hooks are done.
+    class HookScope {
+    public:
+        explicit HookScope(Engine& e) : _e(e) { ++_e._hookDepth; }
+        ~HookScope();
+        HookScope(const HookScope&) = delete;
+        HookScope& operator=(const HookScope&) = delete;
+
+    private:
+        Engine& _e;
+    };
 
 private:
     struct Invoke {
@@ -208,6 +220,7 @@ private:
     std::vector<EngineSystem*> _systems;
     std::map<std::type_index, void*> _services;
     bool _inFrame = false;
+    int _hookDepth = 0;
     bool _quitRequested = false;
     int _targetFrameRate = 60;
 };

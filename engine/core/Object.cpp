@@ -23,6 +23,7 @@ Object* Object::parent() const {
 void Object::setActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
+    Engine::HookScope hooks(_engine);
     refreshActivity();
 }
 
@@ -43,9 +44,10 @@ void Object::attach(std::unique_ptr<Component> c) {
     _components.push_back(std::move(c));
     _engine.registerComponent(raw);
     if (!activeInHierarchy() || _destroyed) return;
+    Engine::HookScope hooks(_engine);
     raw->_awoken = true;
     raw->awake();
-    if (raw->_enabled && !raw->_destroyed && activeInHierarchy() && !raw->_enableDelivered) {
+    if (raw->_enabled && !raw->_destroyed && !_destroyed && activeInHierarchy() && !raw->_enableDelivered) {
         raw->_enableDelivered = true;
         raw->onEnable();
         _engine.queueStart(raw);

@@ -155,3 +155,19 @@ TEST_F(LifecycleTest, EngineShutdownDestroysEverythingIncludingSurvivors) {
     engine.reset();
     EXPECT_EQ(trace.back(), "keep.onDestroy");
 }
+
+TEST_F(LifecycleTest, AwakeThatDestroysItsOwnObjectOutsideAFrameIsSafe) {
+    // A second singleton removing itself at creation, before any frame runs.
+    struct SelfRemoving : Component {
+        void awake() override { eng::destroy(&object()); }
+    };
+    Object* o = engine->createObject("dup");
+    o->addComponent<SelfRemoving>();
+    EXPECT_FALSE(engine->isAlive(o)) << "destroyed once the creating call returned";
+    Object* p = engine->createObject("dup2");
+    p->setActive(false);
+    p->addComponent<SelfRemoving>();
+    p->setActive(true);  // awake runs here
+    EXPECT_FALSE(engine->isAlive(p));
+    engine->frame();
+}
