@@ -50,6 +50,16 @@ std::string preview(const std::string& line) {
     return line.size() > 60 ? p + "..." : p;
 }
 
+// Why a pending line is unusable, in the parser's words.
+std::string parseProblem(const std::string& line) {
+    try {
+        Json j = Json::parse(line);
+        return std::string("not a JSON object but a JSON ") + j.type_name();
+    } catch (const Json::exception& e) {
+        return std::string("not valid JSON: ") + e.what();
+    }
+}
+
 std::string dumpLine(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 struct PostResult {
@@ -332,12 +342,12 @@ bool AppAnalyticsCollector::BuildBatchBody(const std::vector<std::string>& batch
     }
     // A line that cannot be parsed would fail every batch it is in, and batches always start at
     // the head of the queue: left in place it would stop all uploads for good. Drop it.
-    for (auto it = damaged.rbegin(); it != damaged.rend(); ++it) {
-        const std::string& line = batch[*it];
-        eng::Log::warningf("[AppAnalyticsCollector] dropped pending event {}: {} ({} bytes: \"{}\")", *it + 1,
-                           Json::accept(line) ? "not a JSON object" : "not valid JSON", line.size(), preview(line));
-        if (*it < Pending.size() && Pending[*it] == line) Pending.erase(Pending.begin() + static_cast<std::ptrdiff_t>(*it));
-    }
+    for (size_t i : damaged)
+        eng::Log::warningf("[AppAnalyticsCollector] dropped pending event {}: {} ({} bytes: \"{}\")", i + 1,
+                           parseProblem(batch[i]), batch[i].size(), preview(batch[i]));
+    for (auto it = damaged.rbegin(); it != damaged.rend(); ++it)
+        if (*it < Pending.size() && Pending[*it] == batch[*it])
+            Pending.erase(Pending.begin() + static_cast<std::ptrdiff_t>(*it));
     if (!damaged.empty()) RewriteOrWarn("rewrite pending");
     sent = static_cast<int>(events.size());
     if (sent == 0) return false;
