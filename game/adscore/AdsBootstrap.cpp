@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/platform/BuildInfo.h"
 #include "game/adscore/AdsDeferredDestroy.h"
 #include "game/adscore/GoogleMobileAdsBackend.h"
@@ -41,7 +42,9 @@ void AdsBootstrap::start() {
     if (_duplicate) return;
     // Keeps mesh-collider support in the build for the immersive ads; the object has no other use.
     eng::Engine& e = object().engine();
-    e.destroy(e.createObject("DEZMeshColliderKeep"));
+    eng::Object* keep = e.createObject("DEZMeshColliderKeep");
+    keep->addComponent<eng::MeshCollider>();
+    e.destroy(keep);
 
     const int level = eng::BuildInfo::apiLevel().value_or(0);
     eng::Log::info(fmt::format("AdsBootstrap AndroidSdkVersion={}", level));

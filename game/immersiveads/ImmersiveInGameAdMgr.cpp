@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "game/adscore/AdsDeferredDestroy.h"
 #include "game/adscore/TarnwickAds.h"
@@ -175,6 +176,7 @@ std::vector<eng::Object*> ImmersiveInGameAdMgr::AdRoots() {
 
 void ImmersiveInGameAdMgr::SetAdCollidersEnabled(eng::Object* adRoot, bool enabled) {
     if (!adRoot) return;
+    for (auto* c : adRoot->getComponentsInChildren<eng::Collider>(true)) c->setEnabled(enabled);
     for (auto* c : adRoot->getComponentsInChildren<mobileads::AdClickCollider>(true)) c->setEnabled(enabled);
 }
 

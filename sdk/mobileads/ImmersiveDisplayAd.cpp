@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "sdk/mobileads/AdComponents.h"
 #include "sdk/mobileads/ViewabilityInspector.h"
@@ -71,6 +72,14 @@ void ImmersiveDisplayAd::buildObject(eng::Object* parent) {
     if (canvas) {
         auto* rect = _object->addComponent<AdRect>();
         rect->sizeDelta = size;
+    }
+    // Clicks on a 3D ad arrive through a physics ray cast against its box; a trigger, so the
+    // billboard never pushes anything. The click area mirrors it for ray tests without physics
+    // and for canvas ads, whose clicks come through the UI.
+    if (!canvas) {
+        auto* box = _object->addComponent<eng::BoxCollider>();
+        box->setIsTrigger(true);
+        box->setSize({size.x, size.y, 0.02f});
     }
     auto* collider = _object->addComponent<AdClickCollider>();
     collider->size = size;
@@ -180,7 +189,11 @@ bool ImmersiveDisplayAd::IsClickable() const {
     eng::Object* o = GameObject();
     if (_destroyed || !_showing || !o || !o->activeInHierarchy()) return false;
     auto* c = o->getComponent<AdClickCollider>();
-    return c && c->enabled();
+    if (!c || !c->enabled()) return false;
+    // Every collider of the ad must be on: the click guards switch them all together.
+    for (auto* col : o->getComponents<eng::Collider>())
+        if (!col->enabled()) return false;
+    return true;
 }
 
 bool ImmersiveDisplayAd::PerformClick() {

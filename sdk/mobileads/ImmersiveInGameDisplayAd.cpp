@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "sdk/mobileads/AdComponents.h"
 #include "sdk/mobileads/ImmersiveDisplayAd.h"
@@ -60,7 +62,18 @@ bool ImmersiveInGameDisplayAd::HandleScreenClick(eng::Vec2 screenPos) {
     eng::Engine* e = eng::Engine::current();
     if (!cam || !e) return false;
     auto [origin, dir] = cam->screenPointToRay(screenPos);
-    // Nearest hit first, so an ad in front takes the click from one behind it.
+    // The physics world first: the nearest collider along the ray takes the click, so anything
+    // solid in front of an ad keeps it from being clicked.
+    if (eng::PhysicsWorld::current()) {
+        eng::RaycastHit hit;
+        if (eng::Physics::raycast(origin, dir, &hit, cam->farClipPlane, eng::DEFAULT_RAYCAST_LAYERS, eng::QueryTriggerInteraction::Collide)) {
+            auto* link = hit.collider ? hit.collider->object().getComponentInParent<AdObjectLink>() : nullptr;
+            auto ad = link ? link->ad.lock() : nullptr;
+            return ad && ad->PerformClick();
+        }
+        return false;
+    }
+    // Without physics, the ads' click areas; nearest hit first, so an ad in front takes the click from one behind it.
     float bestT = 1e30f;
     std::shared_ptr<ImmersiveDisplayAd> best;
     for (AdClickCollider* c : e->findObjectsOfType<AdClickCollider>()) {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "sdk/mobileads/AdComponents.h"
@@ -84,8 +85,13 @@ ViewabilityResult ViewabilityInspector::PerformViewabilityCheck() const {
     r.onScreen = fraction > 0.f ? ok("OnScreen") : fail("OffScreen");
     r.area = fraction >= MIN_AREA_FRACTION ? ok(fmt::format("Area={:.2f}", fraction))
                                            : fail(fmt::format("Area={:.2f}", fraction), "less than half on screen");
-    const auto& occluded = MobileAdsOcclusion::query();
-    if (occluded && occluded(cam->transform().position(), centre, &o))
+    const auto& custom = MobileAdsOcclusion::query();
+    // By default anything solid between the camera and the ad's centre hides it (the ad's own
+    // box is a trigger, which the line ignores).
+    const bool occluded = custom ? custom(cam->transform().position(), centre, &o)
+                                 : eng::PhysicsWorld::current() &&
+                                       eng::Physics::linecast(cam->transform().position(), centre, nullptr, eng::DEFAULT_RAYCAST_LAYERS);
+    if (occluded)
         r.occlusion = fail("Occluded", "something lies between the camera and the ad");
     else
         r.occlusion = ok("NotOccluded");

@@ -1,5 +1,6 @@
 #include "AdsTestFixture.h"
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/immersiveads/IImmersiveShowingAdOwner.h"
 #include "sdk/mobileads/AdComponents.h"
@@ -133,6 +134,7 @@ TEST_F(AdMgrTest, ClickSwitchingPrunesDestroyedRootsAndReachesInactiveColliders)
         auto* root = e().createObject(name);
         auto* child = e().createObject("quad", root);
         child->addComponent<mobileads::AdClickCollider>();
+        child->addComponent<eng::BoxCollider>();
         child->setActive(false);
         return root;
     };
@@ -147,8 +149,10 @@ TEST_F(AdMgrTest, ClickSwitchingPrunesDestroyedRootsAndReachesInactiveColliders)
     mgr->SetImmersiveClicksEnabled(false);
     EXPECT_EQ(mgr->AdRoots(), (std::vector<eng::Object*>{b}));
     EXPECT_FALSE(b->getComponentInChildren<mobileads::AdClickCollider>(true)->enabled());
+    EXPECT_FALSE(b->getComponentInChildren<eng::BoxCollider>(true)->enabled());
     mgr->SetImmersiveClicksEnabled(b, true);
     EXPECT_TRUE(b->getComponentInChildren<mobileads::AdClickCollider>(true)->enabled());
+    EXPECT_TRUE(b->getComponentInChildren<eng::BoxCollider>(true)->enabled());
     mgr->UnregisterAd(b);
     EXPECT_TRUE(mgr->AdRoots().empty());
 }

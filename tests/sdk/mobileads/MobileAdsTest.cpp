@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "sdk/mobileads/AdComponents.h"
 #include "sdk/mobileads/CreativeArt.h"
@@ -254,11 +255,25 @@ TEST_F(SdkTest, ClicksNeedAShownAdAndAnEnabledClickArea) {
     EXPECT_FALSE(ad->PerformClick());
     EXPECT_FALSE(ImmersiveInGameDisplayAd::HandleScreenClick({400, 240}));
     ad->GameObject()->getComponent<AdClickCollider>()->setEnabled(true);
+    e().frame();  // colliders enter the physics world at the next step
     // Through the screen: the centre pixel hits the ad ahead, a corner pixel misses it.
     EXPECT_TRUE(ImmersiveInGameDisplayAd::HandleScreenClick({400, 240}));
     EXPECT_FALSE(ImmersiveInGameDisplayAd::HandleScreenClick({5, 5}));
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(ad->ClickCount(), 2);
+    // The ad's physics box off (as a click guard does it): no click.
+    ad->GameObject()->getComponent<eng::BoxCollider>()->setEnabled(false);
+    EXPECT_FALSE(ad->PerformClick());
+    ad->GameObject()->getComponent<eng::BoxCollider>()->setEnabled(true);
+
+    // Something solid in front takes the click and hides the ad from the viewability check.
+    auto* wall = e().createObject("wall");
+    wall->transform().setPosition({0, 0, 2});
+    wall->addComponent<eng::BoxCollider>()->setSize({2, 2, 0.2f});
+    e().frame();
+    EXPECT_FALSE(ImmersiveInGameDisplayAd::HandleScreenClick({400, 240}));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(ad->GameObject()->getComponent<ViewabilityInspector>()->PerformViewabilityCheck().occlusion.viewable);
 }
 
 TEST_F(SdkTest, CanvasAdsCarryAUiRectangle) {
