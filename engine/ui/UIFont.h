@@ -1,0 +1,65 @@
+#pragma once
+// Fonts for labels: DejaVu Sans (regular and bold) read at run time with stb_truetype, glyphs
+// rendered on demand at the pixel size they are shown at and packed into one atlas texture per
+// font. When the font files are missing a built-in block font takes over, with a log line.
+// Metrics are in the caller's units: pass the font size in design units and get design units.
+#include "engine/render/Texture.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class UIFont {
+public:
+    static UIFont& regular();
+    static UIFont& bold();
+    // A font from a file; null when it cannot be read.
+    static std::unique_ptr<UIFont> fromFile(const std::string& path);
+    // The built-in block font.
+    static std::unique_ptr<UIFont> builtIn();
+    ~UIFont();
+
+    bool isBuiltIn() const { return _builtIn; }
+    const std::string& name() const { return _name; }
+
+    float ascent(float size) const;
+    float descent(float size) const;      // below the baseline, positive
+    float lineHeight(float size) const;
+    float advance(char32_t c, float size) const;
+    float kerning(char32_t a, char32_t b, float size) const;
+    bool hasGlyph(char32_t c) const;
+
+    struct Glyph {
+        Vec2 uvMin{0.f}, uvMax{0.f};
+        Vec2 offset{0.f};     // bottom-left of the bitmap from the pen on the baseline, pixels
+        Vec2 size{0.f};       // pixels; zero for blanks
+    };
+    // The glyph rendered at `pixelSize` (clamped to 4–160), packed into the atlas.
+    const Glyph& glyph(char32_t c, int pixelSize);
+    const TexturePtr& texture() const { return _atlas; }
+    // Bumped when the atlas was full and started over; glyphs taken before are stale.
+    int atlasGeneration() const { return _generation; }
+
+    static std::u32string decodeUtf8(std::string_view text);
+
+private:
+    UIFont() = default;
+    struct Impl;
+    bool rasterize(char32_t c, int pixelSize, std::vector<std::uint8_t>& bitmap, int& w, int& h, Vec2& offset);
+    void resetAtlas();
+
+    std::string _name;
+    bool _builtIn = false;
+    std::unique_ptr<Impl> _impl;
+    TexturePtr _atlas;
+    std::map<std::uint64_t, Glyph> _glyphs;
+    int _shelfX = 1, _shelfY = 1, _shelfHeight = 0;
+    int _generation = 0;
+};
+
+} // namespace eng

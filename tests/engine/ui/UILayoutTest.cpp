@@ -1,0 +1,140 @@
+#include "UITestFixture.h"
+
+#include "engine/ui/UIAnchor.h"
+#include "engine/ui/UIArt.h"
+#include "engine/ui/UIEventSystem.h"
+
+namespace {
+
+using eng::Vec2;
+
+TEST_F(UIFixture, DesignUnitsFitTheScreenHeight) {
+    auto* w = eng::UIBuild::widget(rootObject(), "corner", {100, 50}, {-400, -240});
+    w->pivot = {0, 0};
+    auto* centre = eng::UIBuild::widget(rootObject(), "centre", {80, 80});
+    struct Case {
+        int w, h;
+        float scale, activeWidth;
+        eng::Rect corner;
+        Vec2 centre;
+    };
+    const Case cases[] = {
+        {800, 480, 1.f, 800.f, {0, 0, 100, 50}, {400, 240}},
+        {1600, 960, 2.f, 800.f, {0, 0, 200, 100}, {800, 480}},
+        {1920, 1080, 2.25f, 853.333f, {60, 0, 225, 112.5f}, {960, 540}},
+        {480, 480, 1.f, 480.f, {-160, 0, 100, 50}, {240, 240}},
+    };
+    for (const Case& c : cases) {
+        setScreen(c.w, c.h);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        EXPECT_FLOAT_EQ(root->pixelScale(), c.scale);
+        EXPECT_NEAR(root->activeWidth(), c.activeWidth, 1e-3);
+        EXPECT_FLOAT_EQ(root->activeHeight(), 480.f);
+        eng::Rect r = w->screenRect();
+        EXPECT_NEAR(r.x, c.corner.x, 1e-3);
+        EXPECT_NEAR(r.y, c.corner.y, 1e-3);
+        EXPECT_NEAR(r.width, c.corner.width, 1e-3);
+        EXPECT_NEAR(r.height, c.corner.height, 1e-3);
+        EXPECT_NEAR(centre->screenCenter().x, c.centre.x, 1e-3);
+        EXPECT_NEAR(centre->screenCenter().y, c.centre.y, 1e-3);
+    }
+}
+
+TEST_F(UIFixture, ScreenResizeNotifiesOncePerChange) {
+    int calls = 0;
+    int id = eng::UIScreen::addResizeListener([&] { ++calls; });
+    engine.frame();
+    EXPECT_EQ(calls, 0);
+    engine.systemInfo().screenWidth = 1280;
+    engine.systemInfo().screenHeight = 720;
+    engine.runFrames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FLOAT_EQ(root->pixelScale(), 1.5f);
+    eng::UIScreen::removeResizeListener(id);
+    setScreen(800, 480);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(UIFixture, AnchorFollowsTheScreenEdge) {
+    eng::Object* o = eng::UIBuild::node(rootObject(), "pause");
+    auto* a = o->addComponent<eng::UIAnchor>();
+    a->side = {1, 1};
+    a->offset = {-40, -40};
+    setScreen(1920, 1080);
+    engine.frame();
+    Vec2 p = Vec2(o->transform().position());
+    EXPECT_NEAR(p.x, 1920 - 40 * 2.25f, 1e-2);
+    EXPECT_NEAR(p.y, 1080 - 40 * 2.25f, 1e-2);
+}
+
+TEST_F(UIFixture, DrawListHasPixelQuadsInDepthOrderWithInheritedAlpha) {
+    auto* back = eng::UIBuild::sprite(rootObject(), "back", {200, 100}, {1, 0, 0, 1}, {0, 0}, 5);
+    auto* front = eng::UIBuild::sprite(&back->object(), "front", {50, 50}, {0, 1, 0, 1}, {0, 0}, 1);
+    auto list = drawList();
+    ASSERT_EQ(list.triangleCount(), 4);
+    // The lower depth draws first even though it is the child.
+    const auto& v = list.commands.front().vertices;
+    EXPECT_EQ(v[0].color, eng::Color(0, 1, 0, 1));
+    EXPECT_EQ(v[6].color, eng::Color(1, 0, 0, 1));
+    EXPECT_EQ(v[6].position, Vec2(300, 190));   // bottom-left of the 200 × 100 sprite at the centre
+
+    back->setAlpha(0.5f);
+    list = drawList();
+    EXPECT_FLOAT_EQ(list.commands.front().vertices[0].color.a, 0.5f);   // the child inherits it
+
+    auto* overlay = eng::UIBuild::panel(rootObject(), "overlay", 3);
+    eng::UIBuild::sprite(&overlay->object(), "top", {10, 10}, {0, 0, 1, 1}, {0, 0}, -50);
+    list = drawList();
+    EXPECT_EQ(list.commands.back().vertices.back().color, eng::Color(0, 0, 1, 1));   // panel depth wins
+
+    front->object().setActive(false);
+    back->setEnabled(false);
+    list = drawList();
+    EXPECT_EQ(list.triangleCount(), 2);
+}
+
+TEST_F(UIFixture, SlicedSpriteKeepsItsCorners) {
+    auto* s = eng::UIBuild::sprite(rootObject(), "panel", {300, 100}, eng::Color::white(), {0, 0}, 0, eng::UIArt::roundedRect(10));
+    s->type = eng::UISprite::Type::Sliced;
+    s->border = {12, 12, 12, 12};
+    auto list = drawList();
+    ASSERT_EQ(list.triangleCount(), 18);
+    // The first slice is the bottom-left corner: 12 × 12 pixels, whatever the sprite's size.
+    const auto& v = list.commands.front().vertices;
+    EXPECT_EQ(v[0].position, Vec2(250, 190));
+    EXPECT_EQ(v[2].position, Vec2(262, 202));
+    EXPECT_NEAR(v[2].uv.x, 12.f / 24.f, 1e-5);
+}
+
+TEST_F(UIFixture, RaycastPicksTheTopmostTarget) {
+    auto* low = eng::UIBuild::widget(rootObject(), "low", {200, 200});
+    low->raycastTarget = true;
+    auto* high = eng::UIBuild::widget(rootObject(), "high", {100, 100});
+    high->raycastTarget = true;
+    high->depth = 3;
+    auto* decoration = eng::UIBuild::widget(rootObject(), "decoration", {300, 300});
+    decoration->depth = 10;   // not a target: touches pass through it
+    Vec2 centre{400, 240};
+    EXPECT_EQ(eng::UIEventSystem::raycast(engine, centre), high);
+    EXPECT_EQ(eng::UIEventSystem::raycast(engine, {480, 240}), low);
+    EXPECT_EQ(eng::UIEventSystem::raycast(engine, {10, 10}), nullptr);
+    high->object().setActive(false);
+    EXPECT_EQ(eng::UIEventSystem::raycast(engine, centre), low);
+
+    // A second root drawn later is on top of the first.
+    eng::UIRoot* overlay = eng::UIBuild::root(engine, "Overlay", 5);
+    auto* dialog = eng::UIBuild::widget(&overlay->object(), "dialog", {50, 50});
+    dialog->raycastTarget = true;
+    EXPECT_EQ(eng::UIEventSystem::raycast(engine, centre), dialog);
+
+    // A scaled and rotated widget is hit where it is drawn.
+    dialog->object().setActive(false);
+    auto* turned = eng::UIBuild::widget(rootObject(), "turned", {200, 20}, {0, 100});
+    turned->raycastTarget = true;
+    turned->depth = 20;
+    turned->transform().setLocalEulerAngles({0, 0, 90});
+    EXPECT_EQ(eng::UIEventSystem::raycast(engine, {400, 420}), turned);
+    EXPECT_EQ(eng::UIEventSystem::raycast(engine, {480, 400}), nullptr);
+}
+
+} // namespace
