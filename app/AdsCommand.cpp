@@ -1,0 +1,28 @@
+// Ad start-up before the first scene: the SDK backend registers itself with the ads facade and
+// the ads bootstrap's template becomes loadable, so the main menu's AdsBootstrap::Ensure() finds
+// it. Headless runs have no GPU; the SDK measures ads by camera projections alone, so immersive
+// ads run there too unless --no-headless-ads says otherwise.
+#include "app/AppCommand.h"
+#include "game/immersiveads/AdsBootstrapTemplate.h"
+#include "sdk/mobileads/MobileAds.h"
+
+namespace {
+
+class AdsCommand : public AppCommand {
+public:
+    void addOptions(CLI::App& app) override {
+        app.add_flag("--no-headless-ads", _noHeadlessAds, "In --headless runs, leave immersive ads off (no display surface)");
+    }
+    int configure(AppContext& ctx) override {
+        AdsBootstrapTemplate::RegisterAdsStartup();
+        if (ctx.headless && !_noHeadlessAds) mobileads::MobileAds::SetHeadlessDisplay(true);
+        return 0;
+    }
+
+private:
+    bool _noHeadlessAds = false;
+};
+
+VELDRANE_APP_COMMAND(AdsCommand);
+
+} // namespace
