@@ -37,7 +37,7 @@ protected:
         fs::create_directories(dir);
         eng::Paths::setDataDir(dir);
         eng::KeyValueStore::shared().open(dir / "progress.db");
-        AppAnalyticsCollector::ResetForNewRun();
+        resetRun();
         newEngine();
     }
     void TearDown() override {
@@ -46,6 +46,12 @@ protected:
         eng::KeyValueStore::shared().close();
         eng::Log::setStderrEnabled(true);
         fs::remove_all(dir);
+    }
+    // A fresh process as far as the collector knows. Uploads stay off until a test points the
+    // collector at its server, whatever endpoint the build was configured with.
+    static void resetRun() {
+        AppAnalyticsCollector::ResetForNewRun();
+        AppAnalyticsCollector::SetEndpoint("");
     }
     void newEngine() {
         engine.reset();

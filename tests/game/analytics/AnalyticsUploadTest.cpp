@@ -63,7 +63,7 @@ TEST_F(UploadTest, SingleEventWaitsFiveSecondsAfterStart) {
 TEST_F(UploadTest, FailuresRetryEveryFiveSecondsWithoutLoss) {
     for (bool down : {false, true}) {
         SCOPED_TRACE(down ? "server down" : "server answers 500");
-        AppAnalyticsCollector::ResetForNewRun();
+        resetRun();
         newEngine();
         server.clear();
         log.clear();
@@ -164,7 +164,7 @@ TEST_F(UploadTest, EventsQueuedInOneRunAreUploadedByTheNext) {
     std::vector<std::string> queued(AppAnalyticsCollector::PendingEvents().begin(),
                                     AppAnalyticsCollector::PendingEvents().end());
     // A new process: nothing in memory, only the file.
-    AppAnalyticsCollector::ResetForNewRun();
+    resetRun();
     newEngine();
     AppAnalyticsCollector::SetEndpoint(server.url());
     AppAnalyticsCollector::RequestFlush();
@@ -201,7 +201,7 @@ TEST_F(UploadTest, MisbehavingServersKeepEveryEvent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppAnalyticsCollector::ResetForNewRun();
+        resetRun();
         newEngine();
         fs::remove(pendingFile());
         log.clear();

@@ -68,7 +68,7 @@ TEST_F(CollectorTest, UserIdIsStoredOnceAndSurvivesRestarts) {
         ASSERT_TRUE(other.open(dir / "progress.db"));
         EXPECT_EQ(other.getString("app_analytics_user_id"), id);
     }
-    AppAnalyticsCollector::ResetForNewRun();
+    resetRun();
     AppAnalyticsCollector::CollectEvent(event(2));
     auto lines = fileLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -124,7 +124,7 @@ TEST_F(CollectorTest, InvalidEndpointsQueueWithoutUploading) {
     const char* endpoints[] = {"", "ftp://127.0.0.1/ingest", "127.0.0.1:8787/ingest", "/ingest", "not a url", "https://"};
     for (const char* endpoint : endpoints) {
         SCOPED_TRACE(endpoint);
-        AppAnalyticsCollector::ResetForNewRun();
+        resetRun();
         fs::remove(pendingFile());
         AppAnalyticsCollector::SetEndpoint(endpoint);
         collect(0, 12);
@@ -137,6 +137,7 @@ TEST_F(CollectorTest, InvalidEndpointsQueueWithoutUploading) {
 }
 
 TEST_F(CollectorTest, EndpointSettingPrecedence) {
+    AppAnalyticsCollector::ResetForNewRun();
     EXPECT_EQ(AppAnalyticsCollector::GetEndpoint(), VELDRANE_TEST_DEFAULT_ENDPOINT);
     ::setenv("VELDRANE_ANALYTICS_ENDPOINT", "http://127.0.0.1:9/from-env", 1);
     EXPECT_EQ(AppAnalyticsCollector::GetEndpoint(), "http://127.0.0.1:9/from-env");
