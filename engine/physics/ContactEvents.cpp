@@ -113,8 +113,13 @@ Collision* PhysicsWorld::Impl::makeCollision(Collider* self, Collider* other, co
     }
     if (!c->contacts.empty()) {
         Vec3 at = c->contacts.front().point;
-        Vec3 mine = self->_body ? self->_body->getPointVelocity(at) : Vec3(0.f);
-        Vec3 theirs = other->_body ? other->_body->getPointVelocity(at) : Vec3(0.f);
+        // Velocities from before the step: the solver has already answered the impact.
+        auto before = [at](const RigidBody* b) {
+            if (!b || b->_isKinematic) return b ? b->getPointVelocity(at) : Vec3(0.f);
+            return b->_prevVelocity + glm::cross(b->_prevAngular, at - b->_prevCom);
+        };
+        Vec3 mine = before(self->_body);
+        Vec3 theirs = before(other->_body);
         c->relativeVelocity = mine - theirs;
     }
     return c;

@@ -51,7 +51,6 @@ bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisi
     return btCollisionDispatcher::needsCollision(a, b);
 }
 
-void WheelAction::updateAction(btCollisionWorld*, btScalar dt) { impl->stepWheels(static_cast<float>(dt)); }
 
 } // namespace physics
 
@@ -155,6 +154,8 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
         if (wl > b->_maxAngularVelocity && wl > 0) w *= b->_maxAngularVelocity / wl;
         rb->setAngularVelocity(w);
         b->_prevCom = bt::vec(rb->getCenterOfMassPosition());
+        b->_prevVelocity = bt::vec(rb->getLinearVelocity());
+        b->_prevAngular = bt::vec(rb->getAngularVelocity());
     }
     for (Collider* c : colliders) {
         btCollisionObject* o = c->_object.get();

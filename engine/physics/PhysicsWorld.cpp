@@ -38,13 +38,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     world->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     world->getSolverInfo().m_numIterations = 10;
     world->setForceUpdateAllAabbs(false);
-    wheelAction.impl = this;
-    world->addAction(&wheelAction);
 }
 
-PhysicsWorld::Impl::~Impl() {
-    world->removeAction(&wheelAction);
-}
+PhysicsWorld::Impl::~Impl() = default;
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_unique<Impl>(*this)) {
     engine.addSystem(this);
@@ -158,6 +154,9 @@ void PhysicsWorld::physicsStep(float dt) {
     m.bringIn();
     m.syncBeforeStep(dt);
     m.computeSprungMasses();
+    // Wheels push before the solver, so that their impulses and gravity meet in the same step
+    // and a resting bike reads zero velocity between steps.
+    m.stepWheels(dt);
     // Exactly one internal step of dt: no interpolation, no catching up.
     m.world->stepSimulation(dt, 0, dt);
     m.writeBack();

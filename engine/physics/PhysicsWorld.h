@@ -5,8 +5,8 @@
 //
 // Each step, in this order: pending colliders, bodies, joints and shape changes are brought in;
 // transforms changed by game code since the last step teleport their bodies, kinematic bodies take
-// their new pose; the world advances exactly one internal step of the engine's fixed step (wheels
-// are stepped inside it, after integration); dynamic bodies write their objects' poses (parents
+// their new pose; wheels apply their impulses; the world advances exactly one internal step of the
+// engine's fixed step; dynamic bodies write their objects' poses (parents
 // before children); then contact and trigger exits and enters are delivered, ordered by the pair
 // of collider serial numbers, to the components of both colliders' objects and of their rigid
 // bodies' objects. Events reach every live component of those objects, disabled ones included, so

@@ -58,13 +58,6 @@ private:
     const LayerMatrix& _matrix;
 };
 
-// Steps every wheel inside Bullet's step, after integration.
-struct WheelAction : btActionInterface {
-    PhysicsWorld::Impl* impl = nullptr;
-    void updateAction(btCollisionWorld* world, btScalar dt) override;
-    void debugDraw(btIDebugDraw*) override {}
-};
-
 // Ray query with our filters: a layer mask (checked per part for compound bodies), triggers on
 // or off, and one body left out (a wheel's own). Closest hit, or every hit into `all`.
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -121,7 +114,6 @@ struct PhysicsWorld::Impl {
     physics::PairFilter pairFilter;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
-    physics::WheelAction wheelAction;
 
     std::vector<Collider*> colliders;      // registration order
     std::vector<RigidBody*> bodies;

@@ -175,7 +175,7 @@ void RigidBody::rebuildCompound() {
     }
     _compound->recalculateLocalAabb();
     applyMassProperties();
-    if (_world && _body) _world->_impl->world->updateSingleAabb(_body.get());
+    refreshAabb();
 }
 
 void RigidBody::updateParts() {
@@ -209,7 +209,7 @@ void RigidBody::updateParts() {
     }
     if (any) {
         _compound->recalculateLocalAabb();
-        if (_world) _world->_impl->world->updateSingleAabb(_body.get());
+        refreshAabb();
     }
 }
 
@@ -233,7 +233,12 @@ void RigidBody::moveCenterOfMass(Vec3 local) {
     }
     _compound->recalculateLocalAabb();
     if (!_customInertia && !_massDirty) applyMassProperties();
-    if (_world) _world->_impl->world->updateSingleAabb(_body.get());
+    refreshAabb();
+}
+
+void RigidBody::refreshAabb() {
+    // Only while Bullet holds the body (not in the middle of re-adding it).
+    if (_world && _body && _body->getBroadphaseHandle()) _world->_impl->world->updateSingleAabb(_body.get());
 }
 
 void RigidBody::setKinematicTarget(const btTransform& com) {
@@ -362,7 +367,7 @@ void RigidBody::setPosition(Vec3 p) {
     setKinematicTarget(com);
     _writtenPosition = t.position();
     _writtenRotation = t.rotation();
-    if (_world) _world->_impl->world->updateSingleAabb(_body.get());
+    refreshAabb();
 }
 
 void RigidBody::setRotation(Quat q) {
@@ -374,7 +379,7 @@ void RigidBody::setRotation(Quat q) {
     setKinematicTarget(com);
     _writtenPosition = t.position();
     _writtenRotation = t.rotation();
-    if (_world) _world->_impl->world->updateSingleAabb(_body.get());
+    refreshAabb();
 }
 
 void RigidBody::movePosition(Vec3 p) {

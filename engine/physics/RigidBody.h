@@ -136,6 +136,7 @@ private:
     // Follows parts on child objects that moved relative to the body.
     void updateParts();
     void setKinematicTarget(const btTransform& com);
+    void refreshAabb();
     void attach(Collider* c);
     void detach(Collider* c);
 
@@ -169,6 +170,8 @@ private:
     Vec3 _movePosition{0.f};
     Quat _moveRotation{1.f, 0.f, 0.f, 0.f};
     Vec3 _prevCom{0.f};         // world centre of mass before the step (continuous mode)
+    Vec3 _prevVelocity{0.f};    // velocities before the step, for the speed of an impact
+    Vec3 _prevAngular{0.f};
     int _depth = 0;             // hierarchy depth, so parents are written before children
     std::uint32_t _id = 0;
 };

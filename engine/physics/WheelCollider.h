@@ -1,5 +1,5 @@
 #pragma once
-// A ray-cast wheel on the RigidBody above it, stepped inside every physics step.
+// A ray-cast wheel on the RigidBody above it, stepped at every physics step just before the solver.
 //
 // Model, per step, with up/forward the wheel object's axes (forward turned by steerAngle about up):
 //  - Suspension: a ray from the mount point (the object's position + center, lifted by `castLift`
@@ -54,7 +54,7 @@ struct WheelGrip {
     Reading reading = Reading::CoefficientOfLoad;
     float maxForwardCoefficient = 1.1f;    // ≈ 0.97 g braking on locked wheels: 100→0 in ~36 m
     float maxSidewaysCoefficient = 1.2f;
-    float minSlipSpeed = 0.5f;             // m/s, keeps slips finite near standstill
+    float minSlipSpeed = 0.05f;            // m/s, keeps slips finite near standstill
     bool frictionCircle = true;
 };
 

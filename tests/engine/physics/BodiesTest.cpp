@@ -1,0 +1,282 @@
+#include "PhysicsFixtures.h"
+
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/SphereCollider.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+using namespace physics_test;
+
+namespace {
+
+Object* box(Engine& e, const char* name, Vec3 at, Vec3 size, bool dynamic, float mass = 1.f) {
+    Object* o = e.createObject(name);
+    o->transform().setPosition(at);
+    o->addComponent<BoxCollider>()->setSize(size);
+    if (dynamic) o->addComponent<RigidBody>()->setMass(mass);
+    return o;
+}
+
+TEST(PhysicsWorld, IsMadeOnceAndServesTheEngine) {
+    auto e = makeEngine();
+    EXPECT_EQ(PhysicsWorld::current(), nullptr);
+    PhysicsWorld& w = PhysicsWorld::ensure(*e);
+    EXPECT_EQ(&PhysicsWorld::ensure(*e), &w);
+    EXPECT_EQ(e->service<PhysicsWorld>(), &w);
+    e->runFrames(3);
+    EXPECT_EQ(w.stepCount(), 3);
+    // Scene changes keep it; the engine's end takes it with everything else.
+    e->registerScene("Other", [](Engine&) {});
+    e->loadScene("Other");
+    e->frame();
+    EXPECT_EQ(e->service<PhysicsWorld>(), &w);
+}
+
+TEST(RigidBody, FallsOntoStaticBoxAndRestsOnIt) {
+    auto e = makeEngine();
+    box(*e, "floor", {0, -0.5f, 0}, {10, 1, 10}, false);
+    Object* b = box(*e, "crate", {0, 3, 0}, {1, 1, 1}, true);
+    e->runFrames(300);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f);
+    EXPECT_LT(glm::length(b->getComponent<RigidBody>()->velocity()), 0.01f);
+}
+
+TEST(RigidBody, DragIsPerSecond) {
+    auto e = makeEngine();
+    Object* o = e->createObject("puck");
+    auto* rb = o->addComponent<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setDrag(1.f);
+    rb->setVelocity({10, 0, 0});
+    e->runFrames(100);
+    EXPECT_NEAR(rb->velocity().x, 10.f * std::pow(0.99f, 100.f), 1e-3f);
+    rb->setDrag(0.f);
+    rb->setAngularDrag(0.f);
+    rb->setAngularVelocity({0, 2, 0});
+    e->runFrames(10);
+    EXPECT_NEAR(rb->angularVelocity().y, 2.f, 1e-5f);
+}
+
+TEST(RigidBody, ForceModesChangeVelocityAsTheirUnitsSay) {
+    struct Case {
+        ForceMode mode;
+        float expected;   // velocity after one step of 0.01 s, for 2 units on 4 kg
+    } cases[] = {{ForceMode::Force, 2.f / 4.f * 0.01f}, {ForceMode::Acceleration, 2.f * 0.01f},
+                 {ForceMode::Impulse, 2.f / 4.f}, {ForceMode::VelocityChange, 2.f}};
+    for (const Case& c : cases) {
+        auto e = makeEngine();
+        Object* o = e->createObject("o");
+        o->addComponent<SphereCollider>();
+        auto* rb = o->addComponent<RigidBody>();
+        rb->setMass(4.f);
+        rb->setUseGravity(false);
+        e->frame();
+        rb->addForce({2, 0, 0}, c.mode);
+        e->frame();
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << int(c.mode);
+        e->frame();  // a force lasts one step, an impulse is not repeated
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << int(c.mode);
+    }
+}
+
+TEST(RigidBody, ForceAtAnOffsetAlsoTurnsTheBody) {
+    auto e = makeEngine();
+    Object* o = box(*e, "o", {0, 0, 0}, {1, 1, 1}, true);
+    auto* rb = o->getComponent<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setAngularDrag(0.f);
+    e->frame();
+    rb->addForceAtPosition({0, 0, 1}, {1, 0, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(rb->velocity().z, 1.f, 1e-4f);
+    EXPECT_LT(rb->angularVelocity().y, -0.1f);  // pushed forwards on its right side: turns left
+    rb->setConstraints(FREEZE_ROTATION);
+    rb->setAngularVelocity({0, 0, 0});
+    rb->addTorque({0, 5, 0}, ForceMode::Impulse);
+    e->frame();
+    EXPECT_EQ(rb->angularVelocity().y, 0.f);
+}
+
+TEST(RigidBody, MovingTheTransformTeleportsAndKeepsVelocity) {
+    auto e = makeEngine();
+    Object* o = box(*e, "o", {0, 0, 0}, {1, 1, 1}, true);
+    auto* rb = o->getComponent<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({1, 0, 0});
+    e->runFrames(10);
+    o->transform().setPosition({50, 5, 0});
+    e->frame();
+    EXPECT_NEAR(o->transform().position().x, 50.01f, 1e-3f);
+    EXPECT_NEAR(o->transform().position().y, 5.f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().x, 1.f, 1e-4f);
+    // The body's own setter does the same at once.
+    rb->setRotation(math::euler(0, 90, 0));
+    EXPECT_NEAR(math::angle(o->transform().rotation(), math::euler(0, 90, 0)), 0.f, 0.01f);
+}
+
+TEST(RigidBody, CentreOfMassIsAutomaticUntilSetAndMovingItKeepsTheObject) {
+    auto e = makeEngine();
+    Object* o = e->createObject("o");
+    o->transform().setPosition({0, 10, 0});
+    auto* rb = o->addComponent<RigidBody>();
+    Object* part = e->createObject("part", o);
+    part->transform().setLocalPosition({2, 0, 0});
+    part->addComponent<BoxCollider>();
+    rb->setUseGravity(false);
+    e->frame();
+    EXPECT_NEAR(rb->centerOfMass().x, 2.f, 1e-5f);
+    EXPECT_NEAR(rb->worldCenterOfMass().x, 2.f, 1e-4f);
+    rb->setCenterOfMass({0, 0.5f, 0});
+    e->frame();
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 10.5f, 1e-4f);
+    EXPECT_NEAR(o->transform().position().y, 10.f, 1e-4f);
+    EXPECT_NEAR(part->transform().position().x, 2.f, 1e-4f);
+    rb->resetCenterOfMass();
+    EXPECT_NEAR(rb->centerOfMass().x, 2.f, 1e-5f);
+}
+
+TEST(RigidBody, ChildCollidersFormOneCompoundThatFollowsMovedParts) {
+    auto e = makeEngine();
+    box(*e, "floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+    Object* o = e->createObject("body");
+    o->transform().setPosition({0, 2, 0});
+    auto* rb = o->addComponent<RigidBody>();
+    rb->setFreezeRotation(true);
+    Object* foot = e->createObject("foot", o);
+    foot->transform().setLocalPosition({0, -1, 0});
+    foot->addComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+    e->runFrames(200);
+    EXPECT_EQ(rb->compoundParts().size(), 1u);
+    // The foot (0.25 below its centre) stands on the floor; the body floats 1 m above it.
+    EXPECT_NEAR(o->transform().position().y, 1.25f, 0.02f);
+    foot->transform().setLocalPosition({0, -1.2f, 0});  // a longer leg lifts the body
+    e->runFrames(200);
+    EXPECT_NEAR(o->transform().position().y, 1.45f, 0.03f);
+    foot->getComponent<BoxCollider>()->setEnabled(false);  // no leg: it falls to the floor
+    EXPECT_TRUE(rb->compoundParts().empty());
+    e->runFrames(100);
+    EXPECT_LT(o->transform().position().y, 0.f);
+}
+
+TEST(RigidBody, DisablingABodyLeavesItsCollidersStatic) {
+    auto e = makeEngine();
+    Object* o = box(*e, "o", {0, 5, 0}, {1, 1, 1}, true);
+    auto* rb = o->getComponent<RigidBody>();
+    e->runFrames(10);
+    rb->setEnabled(false);
+    EXPECT_EQ(o->getComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    float y = o->transform().position().y;
+    e->runFrames(10);
+    EXPECT_EQ(o->transform().position().y, y);
+    EXPECT_TRUE(PhysicsWorld::current()->raycast({0, 20, 0}, {0, -1, 0}, nullptr));
+    rb->setEnabled(true);
+    e->runFrames(10);
+    EXPECT_LT(o->transform().position().y, y);
+}
+
+TEST(RigidBody, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+    auto e = makeEngine();
+    Object* pusher = box(*e, "pusher", {-2, 0.5f, 0}, {1, 1, 1}, true);
+    auto* kb = pusher->getComponent<RigidBody>();
+    kb->setIsKinematic(true);
+    Object* crate = box(*e, "crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+    crate->getComponent<RigidBody>()->setUseGravity(false);
+    for (int i = 0; i < 100; ++i) {
+        kb->movePosition(pusher->transform().position() + Vec3(0.03f, 0, 0));
+        e->frame();
+    }
+    EXPECT_NEAR(pusher->transform().position().x, 1.f, 1e-3f);
+    EXPECT_GT(crate->transform().position().x, 1.5f);  // shoved ahead of it
+    EXPECT_NEAR(pusher->transform().position().y, 0.5f, 1e-5f);
+}
+
+TEST(RigidBody, ContinuousModeStopsAFastBodyAtAThinWall) {
+    for (bool continuous : {false, true}) {
+        auto e = makeEngine();
+        box(*e, "wall", {0, 0, 10}, {10, 10, 0.05f}, false);
+        Object* bullet = e->createObject("bullet");
+        bullet->transform().setPosition({0, 0, 0.5f});  // steps land at 8.5 and 10.5: beside the wall
+        bullet->addComponent<SphereCollider>()->setRadius(0.1f);
+        auto* rb = bullet->addComponent<RigidBody>();
+        rb->setUseGravity(false);
+        rb->setCollisionDetectionMode(continuous ? CollisionDetectionMode::Continuous : CollisionDetectionMode::Discrete);
+        rb->setVelocity({0, 0, 200});  // 2 m per step
+        e->runFrames(20);
+        if (continuous) EXPECT_LT(bullet->transform().position().z, 10.f);
+        else EXPECT_GT(bullet->transform().position().z, 10.f);  // why the mode exists
+    }
+}
+
+TEST(Joint, HingeToTheWorldSwingsAtItsLength) {
+    auto e = makeEngine();
+    Object* bob = e->createObject("bob");
+    bob->transform().setPosition({1, 5, 0});
+    bob->addComponent<SphereCollider>()->setRadius(0.1f);
+    auto* rb = bob->addComponent<RigidBody>();
+    rb->setAngularDrag(0.f);
+    auto* j = bob->addComponent<Joint>();
+    j->type = Joint::Type::Hinge;
+    j->anchor = {-1, 0, 0};     // the pivot at (0, 5, 0)
+    j->axis = {0, 0, 1};
+    float minY = 1e9f;
+    for (int i = 0; i < 150; ++i) {
+        e->frame();
+        Vec3 p = bob->transform().position();
+        EXPECT_NEAR(glm::length(p - Vec3(0, 5, 0)), 1.f, 0.02f);
+        EXPECT_NEAR(p.z, 0.f, 1e-3f);
+        minY = std::min(minY, p.y);
+    }
+    EXPECT_TRUE(j->isActive());
+    EXPECT_LT(minY, 4.1f);  // swung down through the bottom
+}
+
+TEST(Joint, PointJointHoldsTwoBodiesTogether) {
+    auto e = makeEngine();
+    Object* a = e->createObject("a");
+    a->transform().setPosition({0, 5, 0});
+    a->addComponent<CapsuleCollider>()->setHeight(1.f);
+    auto* ra = a->addComponent<RigidBody>();
+    ra->setIsKinematic(true);
+    Object* b = e->createObject("b");
+    b->transform().setPosition({0, 4, 0});
+    b->addComponent<CapsuleCollider>()->setHeight(1.f);
+    b->addComponent<RigidBody>()->setVelocity({3, 0, 0});
+    auto* j = b->addComponent<Joint>();
+    j->connectedBody = ra;
+    j->anchor = {0, 0.5f, 0};
+    e->runFrames(100);
+    Vec3 pivot = b->transform().transformPoint({0, 0.5f, 0});
+    EXPECT_NEAR(glm::length(pivot - Vec3(0, 4.5f, 0)), 0.f, 0.02f);
+    b->getComponent<RigidBody>()->setEnabled(false);  // a body leaving takes its joint down
+    EXPECT_FALSE(j->isActive());
+}
+
+TEST(PhysicsWorld, SameInputsGiveTheSameResults) {
+    auto run = [] {
+        auto e = makeEngine();
+        addGround(*e, 50.f, 10);
+        std::vector<Object*> crates;
+        for (int i = 0; i < 6; ++i) {
+            Object* c = box(*e, "crate", {0.3f * i, 1.f + 1.1f * i, 0.2f * i}, {1, 1, 1}, true);
+            c->transform().setRotation(math::euler(10.f * i, 20.f * i, 5.f));
+            crates.push_back(c);
+        }
+        Bike b = addBike(*e, {5, 0.4f, 0});
+        for (int i = 0; i < 300; ++i) {
+            b.rear->motorTorque = 400.f;
+            b.front->steerAngle = 5.f;
+            e->frame();
+        }
+        std::vector<float> out;
+        for (Object* c : crates)
+            for (float v : {c->transform().position().x, c->transform().position().y, c->transform().position().z})
+                out.push_back(v);
+        out.push_back(b.root->transform().position().x);
+        out.push_back(b.root->transform().position().z);
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+} // namespace

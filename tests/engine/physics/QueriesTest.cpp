@@ -1,0 +1,141 @@
+#include "PhysicsFixtures.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+using namespace physics_test;
+
+namespace {
+
+struct Queries : ::testing::Test {
+    std::unique_ptr<Engine> e = makeEngine();
+    MeshCollider* road = nullptr;
+    BoxCollider* wall = nullptr;
+    BoxCollider* gate = nullptr;
+    RigidBody* body = nullptr;
+
+    void SetUp() override {
+        LayerMask::resetNames();
+        int roadLayer = LayerMask::defineLayer("Road");
+        int motoLayer = LayerMask::defineLayer("Moto");
+        road = addGround(*e, 50.f, 10);
+        road->object().setLayer(roadLayer);
+        road->object().setTag("Sand");
+        Object* w = e->createObject("wall");
+        w->transform().setPosition({0, 1, 10});
+        wall = w->addComponent<BoxCollider>();
+        wall->setSize({4, 2, 0.5f});
+        Object* g = e->createObject("colliderHalf");
+        g->transform().setPosition({0, 1, 5});
+        gate = g->addComponent<BoxCollider>();
+        gate->setSize({4, 2, 0.2f});
+        gate->setIsTrigger(true);
+        Object* bike = e->createObject("bike");
+        bike->setLayer(motoLayer);
+        bike->transform().setPosition({0, 1, -10});
+        Object* part = e->createObject("seat", bike);
+        part->addComponent<BoxCollider>();
+        body = bike->addComponent<RigidBody>();
+        body->setIsKinematic(true);
+        e->frame();
+    }
+};
+
+TEST_F(Queries, RayReportsPointNormalDistanceAndTheColliderItsObjectAndTag) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({3, 4, 3}, {0, -2, 0}, &hit));  // the direction need not be unit
+    EXPECT_NEAR(hit.point.y, 0.f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-4f);
+    EXPECT_NEAR(hit.distance, 4.f, 1e-4f);
+    EXPECT_EQ(hit.collider, road);
+    EXPECT_EQ(hit.object()->tag(), "Sand");
+    EXPECT_EQ(hit.object()->layer(), LayerMask::nameToLayer("Road"));
+    EXPECT_GE(hit.triangleIndex, 0);
+    EXPECT_FALSE(Physics::raycast({3, 4, 3}, {0, -1, 0}, 3.9f));  // too short
+    // From below the road is hit too, its normal facing the ray.
+    ASSERT_TRUE(Physics::raycast({3, -1, 3}, {0, 1, 0}, &hit));
+    EXPECT_NEAR(hit.normal.y, -1.f, 1e-4f);
+}
+
+TEST_F(Queries, LayerMasksAndTriggersFilterHits) {
+    std::uint32_t roadOnly = LayerMask::getMask({"Road"});
+    RaycastHit hit;
+    // Straight at the wall, but only the road's layer: the ray runs on and finds nothing.
+    EXPECT_FALSE(Physics::raycast({0, 1, 0}, {0, 0, 1}, &hit, 100.f, roadOnly));
+    ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, &hit));
+    EXPECT_EQ(hit.collider, wall);  // the gate in front is a trigger: invisible to rays by default
+    ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, &hit, 100.f, DEFAULT_RAYCAST_LAYERS,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider, gate);
+    // A compound body's part is found by its object's layer.
+    ASSERT_TRUE(Physics::raycast({0, 1, -20}, {0, 0, 1}, &hit, 100.f, LayerMask::getMask({"Default"})));
+    EXPECT_EQ(hit.rigidbody(), body);
+    EXPECT_EQ(hit.transform(), &body->transform());
+    EXPECT_EQ(hit.object()->name(), "seat");
+    EXPECT_FALSE(Physics::raycast({0, 1, -20}, {0, 0, 1}, &hit, 15.f, LayerMask::getMask({"Moto"})));
+}
+
+TEST_F(Queries, RaycastAllIsNearestFirst) {
+    std::vector<RaycastHit> hits;
+    int n = Physics::raycastAll({0, 1, -20}, {0, 0, 1}, hits, 100.f, LayerMask::ALL, QueryTriggerInteraction::Collide);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(hits[0].rigidbody(), body);
+    EXPECT_EQ(hits[1].collider, gate);
+    EXPECT_EQ(hits[2].collider, wall);
+    EXPECT_LT(hits[0].distance, hits[1].distance);
+    EXPECT_LT(hits[1].distance, hits[2].distance);
+}
+
+TEST_F(Queries, SphereCastCatchesWhatAThinRayMisses) {
+    RaycastHit hit;
+    // Passing just beside the wall's edge.
+    EXPECT_FALSE(Physics::raycast({2.2f, 1, 0}, {0, 0, 1}, &hit, 20.f));
+    ASSERT_TRUE(Physics::sphereCast({2.2f, 1, 0}, 0.5f, {0, 0, 1}, &hit, 20.f));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_NEAR(hit.distance, 10.f - 0.25f - std::sqrt(0.25f - 0.04f), 0.05f);
+}
+
+TEST_F(Queries, DegenerateQueriesHitNothing) {
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({0, 1, 0}, {0, 0, 0}, &hit));  // a zero-length segment
+    EXPECT_FALSE(Physics::raycast({0, 1, 0}, {0, 0, 1}, &hit, 0.f));
+    EXPECT_FALSE(Physics::raycast({0, 1, 0}, {NAN, 0, 1}, &hit));
+    EXPECT_FALSE(Physics::sphereCast({0, 1, 0}, 0.f, {0, 0, 1}, &hit));
+    EXPECT_FALSE(Physics::linecast({0, 1, 0}, {0, 1, 0}));
+    EXPECT_TRUE(Physics::linecast({0, 1, 0}, {0, 1, 20}));
+}
+
+TEST_F(Queries, OverlapSphereListsCollidersInSerialOrder) {
+    std::vector<Collider*> found;
+    Physics::overlapSphere({0, 0.5f, 7.5f}, 3.f, found);
+    ASSERT_EQ(found.size(), 2u);  // the road and the wall; the gate is a trigger
+    EXPECT_EQ(found[0], road);
+    EXPECT_EQ(found[1], wall);
+}
+
+TEST(LayerMask, NamesLayersAndBuildsMasks) {
+    LayerMask::resetNames();
+    EXPECT_EQ(LayerMask::nameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::nameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(LayerMask::nameToLayer("Road"), -1);
+    int road = LayerMask::defineLayer("Road");
+    EXPECT_EQ(road, 8);
+    EXPECT_EQ(LayerMask::defineLayer("Road"), 8);
+    EXPECT_EQ(LayerMask::layerToName(8), "Road");
+    EXPECT_EQ(LayerMask::layerToName(40), "");
+    LogCapture log;
+    EXPECT_FALSE(LayerMask::setLayerName(9, "Road"));  // names are unique
+    EXPECT_FALSE(LayerMask::setLayerName(32, "X"));
+    EXPECT_EQ(LayerMask::getMask({"Default", "Road", "Nope"}), (1u << 0) | (1u << 8));
+    EXPECT_TRUE(log.contains("Nope"));
+    for (int i = 9; i < 32; ++i) LayerMask::setLayerName(i, "L" + std::to_string(i));
+    EXPECT_EQ(LayerMask::defineLayer("Full"), -1);
+    LayerMask::resetNames();
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "PhysicsFixtures.h"
+
+#include "engine/physics/WheelFrictionCurve.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+using namespace physics_test;
+
+namespace {
+
+constexpr float KMH = 1.f / 3.6f;
+
+TEST(WheelFrictionCurve, RisesToTheExtremumThenSettlesOnTheAsymptote) {
+    WheelFrictionCurve c{0.4f, 1.f, 0.8f, 0.5f, 2.f};
+    struct Case {
+        float slip, expected;
+    } cases[] = {
+        {0.f, 0.f},  {0.2f, 1.f},   // halfway up the first cubic: half the extremum, × stiffness 2
+        {0.4f, 2.f}, {-0.4f, 2.f},  // the curve is even in slip
+        {0.6f, 1.5f}, {0.8f, 1.f}, {5.f, 1.f},
+    };
+    for (const Case& k : cases) EXPECT_NEAR(c.evaluate(k.slip), k.expected, 1e-5f) << "slip " << k.slip;
+    // Zero slope at both knots: just either side of the extremum the value barely changes.
+    EXPECT_NEAR(c.evaluate(0.399f), c.evaluate(0.401f), 1e-3f);
+}
+
+TEST(WheelFrictionCurve, DegenerateCurvesStayFinite) {
+    WheelFrictionCurve zero{0.f, 1.f, 0.f, 0.5f, 1.f};
+    EXPECT_EQ(zero.evaluate(0.f), 0.f);
+    EXPECT_EQ(zero.evaluate(1.f), 0.5f);
+    WheelFrictionCurve reversed{1.f, 1.f, 0.5f, 0.2f, 1.f};
+    EXPECT_NEAR(reversed.evaluate(2.f), 0.2f, 1e-6f);
+}
+
+struct WheelBike : ::testing::Test {
+    std::unique_ptr<Engine> e = makeEngine();
+    MeshCollider* ground = addGround(*e);
+    Bike bike = addBike(*e, {0.f, 0.35f, 0.f});
+
+    void seconds(float s) { e->runFrames(int(std::lround(s / 0.01f))); }
+};
+
+TEST_F(WheelBike, SettlesAtTheTargetCompressionOnItsPreload) {
+    seconds(5.f);  // the game's damper is light: the bounce dies away at about e^(-0.67 t)
+    for (WheelCollider* w : {bike.front, bike.rear}) {
+        ASSERT_TRUE(w->isGrounded());
+        // Half of the 0.05 m travel, held by the sprung mass's weight rather than the bump stop.
+        EXPECT_NEAR(w->compression(), 0.025f, 0.004f);
+        EXPECT_NEAR(w->sprungMass(), 75.f, 1.f);
+        WheelHit hit;
+        ASSERT_TRUE(w->getGroundHit(hit));
+        EXPECT_EQ(hit.collider, ground);
+        EXPECT_NEAR(hit.normal.y, 1.f, 1e-4f);
+        EXPECT_NEAR(hit.force, 75.f * 9.81f, 40.f);
+    }
+    EXPECT_LT(bike.speed(), 0.02f);
+    EXPECT_NEAR(bike.root->transform().position().y, 0.325f, 0.01f);
+}
+
+TEST_F(WheelBike, SprungMassFollowsTheCentreOfMass) {
+    bike.body->setCenterOfMass({0.f, -0.25f, 0.35f});  // a quarter of the wheelbase forwards
+    seconds(0.5f);
+    EXPECT_NEAR(bike.front->sprungMass(), 112.5f, 1.f);
+    EXPECT_NEAR(bike.rear->sprungMass(), 37.5f, 1.f);
+}
+
+TEST_F(WheelBike, AcceleratesFromRestToHundredInARealisticTime) {
+    seconds(1.f);
+    float start = float(e->time().time());
+    float reached = -1.f;
+    while (e->time().time() - start < 10.0) {
+        bike.rear->motorTorque = 1800.f;  // first-gear torque of the strongest bike: grip-limited
+        e->frame();
+        if (bike.forwardSpeed() >= 100.f * KMH) {
+            reached = float(e->time().time()) - start;
+            break;
+        }
+    }
+    ASSERT_GT(reached, 0.f) << "never reached 100 km/h";
+    EXPECT_GE(reached, 2.5f);
+    EXPECT_LE(reached, 6.f);
+    EXPECT_GT(bike.rear->rpm(), 0.f);
+    WheelHit hit;
+    ASSERT_TRUE(bike.rear->getGroundHit(hit));
+    EXPECT_GT(hit.forwardSlip, 0.f);  // driving: the tyre turns faster than the road goes by
+    EXPECT_NEAR(bike.root->transform().position().x, 0.f, 0.05f);
+}
+
+TEST_F(WheelBike, BrakesFromHundredToAStopWithinRealisticDistance) {
+    seconds(1.f);
+    setRolling(bike, 100.f * KMH);
+    float z0 = bike.root->transform().position().z;
+    for (WheelCollider* w : {bike.front, bike.rear}) w->brakeTorque = 500.f;
+    seconds(8.f);
+    float distance = bike.root->transform().position().z - z0;
+    EXPECT_GE(distance, 30.f);
+    EXPECT_LE(distance, 50.f);
+    EXPECT_LT(bike.speed(), 0.05f);
+    EXPECT_NEAR(bike.rear->rpm(), 0.f, 1.f);
+    // Held on the brake it stays put.
+    float z1 = bike.root->transform().position().z;
+    seconds(1.f);
+    EXPECT_NEAR(bike.root->transform().position().z, z1, 0.01f);
+}
+
+TEST_F(WheelBike, SteersTowardsTheSideOfTheSteerAngle) {
+    for (float steer : {12.f, -12.f}) {
+        auto eng2 = makeEngine();
+        addGround(*eng2);
+        Bike b = addBike(*eng2, {0.f, 0.33f, 0.f});
+        eng2->runFrames(50);
+        setRolling(b, 30.f * KMH);
+        for (int i = 0; i < 300; ++i) {
+            b.front->steerAngle = steer;
+            b.rear->motorTorque = 60.f;
+            eng2->frame();
+        }
+        Vec3 p = b.root->transform().position();
+        float yaw = math::deltaAngle(0.f, b.root->transform().eulerAngles().y);
+        // A positive angle turns towards +X (right), a negative one towards −X.
+        EXPECT_GT(p.x * steer, 2.f) << "steer " << steer;
+        EXPECT_GT(yaw * steer, 20.f) << "steer " << steer;
+        EXPECT_GT(b.speed(), 5.f);
+    }
+}
+
+TEST_F(WheelBike, StaysStableAtThreeHundredKilometresPerHour) {
+    seconds(1.f);
+    setRolling(bike, 300.f * KMH);
+    float minY = 1e9f, maxY = -1e9f;
+    int airborne = 0;
+    for (int i = 0; i < 300; ++i) {
+        bike.rear->motorTorque = 150.f;
+        e->frame();
+        float y = bike.root->transform().position().y;
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+        if (!bike.front->isGrounded() || !bike.rear->isGrounded()) ++airborne;
+        ASSERT_TRUE(std::isfinite(y));
+    }
+    EXPECT_GT(minY, 0.25f);
+    EXPECT_LT(maxY, 0.4f);
+    EXPECT_EQ(airborne, 0);
+    EXPECT_GT(bike.forwardSpeed(), 250.f * KMH);
+    EXPECT_LT(glm::length(bike.body->angularVelocity()), 0.5f);
+    EXPECT_NEAR(bike.root->transform().position().x, 0.f, 0.5f);
+}
+
+TEST_F(WheelBike, LandsAJumpAtSpeedWithoutSinkingThroughTheRoad) {
+    seconds(0.5f);
+    // Dropped from 2 m while doing 300 km/h: falls 0.06 m per step at the touchdown.
+    bike.body->setPosition(bike.root->transform().position() + Vec3(0.f, 2.f, 0.f));
+    setRolling(bike, 300.f * KMH);
+    float minY = 1e9f;
+    for (int i = 0; i < 200; ++i) {
+        e->frame();
+        minY = std::min(minY, bike.root->transform().position().y);
+    }
+    EXPECT_GT(minY, 0.f);  // the box never went under the road
+    EXPECT_TRUE(bike.front->isGrounded());
+    EXPECT_TRUE(bike.rear->isGrounded());
+    EXPECT_NEAR(bike.root->transform().position().y, 0.325f, 0.03f);
+}
+
+TEST_F(WheelBike, ASpinningWheelInTheAirKeepsItsSpinBoundedAndBrakesToZero) {
+    bike.body->setUseGravity(false);
+    bike.body->setPosition({0.f, 5.f, 0.f});
+    bike.rear->motorTorque = 2000.f;
+    seconds(2.f);
+    EXPECT_FALSE(bike.rear->isGrounded());
+    EXPECT_LE(std::fabs(bike.rear->angularVelocity()), bike.rear->maxAngularSpeed);
+    bike.rear->motorTorque = 0.f;
+    bike.rear->brakeTorque = 2000.f;
+    seconds(1.f);
+    EXPECT_EQ(bike.rear->angularVelocity(), 0.f);  // stopped, never turned backwards
+}
+
+TEST(WheelCollider, TakesItsRadiusFromTheVisualWheelMesh) {
+    auto e = makeEngine();
+    Object* visual = e->createObject("wheel");
+    auto* mf = visual->addComponent<MeshFilter>();
+    mf->mesh = std::make_shared<Mesh>();
+    mf->mesh->vertices = {{-0.1f, -0.32f, -0.32f}, {0.1f, 0.32f, 0.32f}};
+    visual->transform().setLocalScale(Vec3(1.f));
+    auto* w = visual->addComponent<WheelCollider>();
+    EXPECT_NEAR(w->radius, 0.32f, 1e-5f);
+    Object* bare = e->createObject("bare");
+    EXPECT_EQ(bare->addComponent<WheelCollider>()->radius, 0.5f);
+}
+
+} // namespace
