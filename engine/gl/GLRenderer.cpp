@@ -17,7 +17,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -225,7 +225,10 @@ void GLRenderer::Impl::gather() {
 void GLRenderer::render() {
     Impl& m = *_impl;
     if (!m.ready) return;
-    auto t0 = std::chrono::steady_clock::now();
+    // Thread CPU time: the software rasteriser's own threads do not count, our work and the
+    // driver's front end on this thread do.
+    timespec c0{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
     m.stats = {};
     m.res->meshUploads = m.res->textureUploads = 0;
     if (++m.framesSinceCollect >= 600) {
@@ -264,7 +267,9 @@ void GLRenderer::render() {
     m.stats.cameras = static_cast<int>(cams.size());
     m.stats.meshUploads = m.res->meshUploads;
     m.stats.textureUploads = m.res->textureUploads;
-    m.stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    timespec c1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    m.stats.cpuMilliseconds = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
 }
 
 void GLRenderer::Impl::setBlend(ShaderKind kind) {

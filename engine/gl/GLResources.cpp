@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace eng::gl {
@@ -17,6 +18,13 @@ struct Vertex {
     float color[4];
 };
 
+bool softwareRasteriser() {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = r ? r : "";
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("SwiftShader") != std::string::npos;
+}
+
 GLuint makeTexture(int w, int h, const std::uint8_t* px, bool mipmaps, bool clamp) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -28,7 +36,15 @@ GLuint makeTexture(int w, int h, const std::uint8_t* px, bool mipmaps, bool clam
     GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        // Roads and grass seen at a grazing angle stay sharp into the distance. A GPU does this
+        // almost for free; the software rasteriser of our test machines runs ten times slower.
+        static const bool anisotropic = (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                                         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) &&
+                                        !softwareRasteriser();
+        if (anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.f);
+    }
     return id;
 }
 } // namespace

@@ -1,10 +1,15 @@
 #include "engine/render/Texture.h"
 
+#include "engine/render/ImageFile.h"
+
 #include <algorithm>
 
 namespace eng {
 
 namespace {
+// Any program that uses textures can load them by path ("skyBox/x"), headless runs included.
+const bool g_textureLoaderInstalled = (TextureAssets::install(), true);
+
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Billboard.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/MeshRenderer.h"
@@ -139,7 +140,7 @@ struct TempContent : ::testing::Test {
         std::filesystem::create_directories(dir / "UITexture");
         Resources::setContentDir(dir);
         Resources::clearCache();
-        TextureAssets::install();
+        // No install() here: the texture loader is there in any program that links textures.
     }
     void TearDown() override {
         Resources::setContentDir(previous);
@@ -236,3 +237,25 @@ TEST(CameraTest, RenderTextureCameraUsesItsViewportRectForTheAspect) {
     EXPECT_FLOAT_EQ(cam->pixelSize().x, 960.f);
     EXPECT_NEAR(cam->aspect(), 960.f / 1080.f, 1e-5f);
 }
+
+TEST(BillboardTest, FacesTheMainCameraAndUprightOnlyTurnsAboutTheVertical) {
+    Engine e({std::make_shared<ManualClock>(), 0.01f});
+    Object* camObj = e.createObject("cam");
+    camObj->setTag("MainCamera");
+    camObj->addComponent<Camera>();
+    camObj->transform().setPosition({0, 10, -10});
+    camObj->transform().lookAt(Vec3(0.f));
+    Object* glare = e.createObject("glare");
+    glare->addComponent<Billboard>();
+    Object* tree = e.createObject("tree");
+    tree->transform().setPosition({5, 0, 0});
+    tree->addComponent<Billboard>()->uprightOnly = true;
+    e.frame();
+    // A quad's front (-Z) looks back at the camera.
+    Vec3 towardsCamera = math::normalizeSafe(camObj->transform().position() - glare->transform().position());
+    EXPECT_GT(glm::dot(-glare->transform().forward(), towardsCamera), 0.999f);
+    EXPECT_NEAR(tree->transform().up().y, 1.f, 1e-5f);
+    EXPECT_NEAR(tree->transform().forward().y, 0.f, 1e-5f);
+    EXPECT_NEAR(tree->transform().forward().z, 1.f, 1e-5f);
+}
+
