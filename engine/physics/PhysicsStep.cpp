@@ -13,6 +13,11 @@
 
 namespace eng {
 
+namespace {
+// Passes of the wheels' friction solve; enough for two wheels on a body to agree at rest.
+constexpr int WHEEL_FRICTION_PASSES = 6;
+} // namespace
+
 namespace physics {
 
 Collider* colliderOf(const btCollisionObject* o, int part) {
@@ -185,7 +190,10 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
 }
 
 void PhysicsWorld::Impl::stepWheels(float dt) {
-    for (WheelCollider* w : wheels) w->step(dt);
+    for (WheelCollider* w : wheels) w->beginStep(dt);
+    for (int pass = 0; pass < WHEEL_FRICTION_PASSES; ++pass)
+        for (WheelCollider* w : wheels) w->solveFriction(dt);
+    for (WheelCollider* w : wheels) w->endStep(dt);
 }
 
 void PhysicsWorld::Impl::computeSprungMasses() {

@@ -106,14 +106,34 @@ void WheelCollider::prepare() {
     _localRotation = glm::normalize(inv * wt.rotation());
 }
 
-void WheelCollider::step(float dt) {
+struct WheelCollider::Contact {
+    bool active = false;       // stepping this time
+    bool grounded = false;
+    btRigidBody* body = nullptr;
+    btRigidBody* ground = nullptr;
+    btVector3 rel, groundRel, n, f, s;
+    float inertia = 1.f, r = 0.3f;
+    float omega = 0.f;         // working spin
+    float brakeLeft = 0.f;     // spin the brake can still soak up this step
+    float limitF = 0.f, limitS = 0.f, limitAll = 0.f;   // impulse limits
+    float px = 0.f, py = 0.f;  // accumulated friction impulses
+    float denomF = 0.f, denomS = 0.f;
+    bool pushes = true;
+};
+
+void WheelCollider::beginStep(float dt) {
+    if (!_c) _c = std::make_unique<Contact>();
+    Contact& c = *_c;
+    c = Contact{};
     if (!_world || !_body || !_body->_body || isDestroyed() || !isActiveAndEnabled()) {
         _grounded = false;
         return;
     }
     PhysicsWorld::Impl& impl = *_world->_impl;
     btRigidBody* rb = _body->_body.get();
-    const bool pushes = !_body->_isKinematic;
+    c.active = true;
+    c.body = rb;
+    c.pushes = !_body->_isKinematic;
 
     btTransform obj = rb->getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), bt::vec(-_body->_com));
     Quat objRot = bt::quat(obj.getRotation());
@@ -123,56 +143,51 @@ void WheelCollider::step(float dt) {
     Vec3 mount = bt::vec(obj.getOrigin()) + objRot * (_localPosition + _localRotation * center);
 
     const float travel = std::max(0.f, suspensionDistance);
-    const float r = std::max(radius, 0.01f);
-    const float lift = castLift < 0.f ? r : castLift;
-    const float inertia = std::max(0.5f * mass * r * r, 1e-3f);
+    c.r = std::max(radius, 0.01f);
+    const float lift = castLift < 0.f ? c.r : castLift;
+    c.inertia = std::max(0.5f * mass * c.r * c.r, 1e-3f);
 
     // Spin from the drive, then the brake (which can stop the wheel but never turn it back).
-    float omega = _omega + dt / inertia * motorTorque;
-    float brakeSpin = dt / inertia * std::max(0.f, brakeTorque);
-    float brakeLeft = 0.f;
+    float omega = _omega + dt / c.inertia * motorTorque;
+    float brakeSpin = dt / c.inertia * std::max(0.f, brakeTorque);
     if (std::fabs(omega) <= brakeSpin) {
-        brakeLeft = brakeSpin - std::fabs(omega);
+        c.brakeLeft = brakeSpin - std::fabs(omega);
         omega = 0.f;
     } else {
         omega -= signOf(omega) * brakeSpin;
     }
+    c.omega = omega;
 
     btVector3 from = bt::vec(mount + up * lift);
-    btVector3 to = bt::vec(mount - up * (travel + r));
+    btVector3 to = bt::vec(mount - up * (travel + c.r));
     int layer = rb->getUserIndex3();
     std::uint32_t mask = (layer >= 0 && layer < 32) ? impl.matrix[size_t(layer)] : LayerMask::ALL;
     physics::RayCallback ray(from, to, mask, false, _body);
     impl.world->rayTest(from, to, ray);
-
-    auto finish = [&](float w) {
-        w /= 1.f + std::max(0.f, wheelDampingRate) * dt / inertia;
-        _omega = std::clamp(w, -maxAngularSpeed, maxAngularSpeed);
-        _spinAngle = std::fmod(_spinAngle + _omega * dt, TWO_PI);
-    };
-
     if (!ray.hasHit()) {
         _grounded = false;
         _compression = 0.f;
         _hit = WheelHit{};
-        finish(omega);
         return;
     }
+    c.grounded = true;
 
     const float distance = float(ray.m_closestHitFraction) * ray.length - lift;  // from the mount
-    const float x = travel + r - distance;
+    const float x = travel + c.r - distance;
     btVector3 n = ray.hitNormal;
     Vec3 normal = bt::vec(n);
     btVector3 contact = ray.hitPoint;
     btVector3 applyAt = contact + bt::vec(up * forceAppPointDistance);
     btVector3 com = rb->getCenterOfMassPosition();
-    btVector3 rel = applyAt - com;
+    c.rel = applyAt - com;
+    c.n = n;
 
     btRigidBody* ground = const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject));
     if (ground && (ground->isStaticOrKinematicObject() || ground->getInvMass() == 0)) ground = nullptr;
-    btVector3 groundRel = ground ? applyAt - ground->getCenterOfMassPosition() : btVector3(0, 0, 0);
-    btVector3 groundVel = ground ? ground->getVelocityInLocalPoint(groundRel) : btVector3(0, 0, 0);
-    btVector3 relVel = rb->getVelocityInLocalPoint(rel) - groundVel;
+    c.ground = ground;
+    c.groundRel = ground ? applyAt - ground->getCenterOfMassPosition() : btVector3(0, 0, 0);
+    btVector3 groundVel = ground ? ground->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
+    btVector3 relVel = rb->getVelocityInLocalPoint(c.rel) - groundVel;
     btVector3 mountVel = rb->getVelocityInLocalPoint(bt::vec(mount) - com) - groundVel;
 
     // Suspension load with the sprung mass's weight as preload.
@@ -191,54 +206,34 @@ void WheelCollider::step(float dt) {
         bump = std::max(0.f, (wanted - vn) / float(denomN));
     }
     const float N = load + bump / dt;
+    if (c.pushes) {
+        btVector3 impulse = n * (load * dt + bump);
+        rb->applyImpulse(impulse, c.rel);
+        if (ground) ground->applyImpulse(-impulse, c.groundRel);
+    }
 
     // Tyre frame on the contact plane.
     Vec3 f = forward - normal * glm::dot(forward, normal);
     if (glm::dot(f, f) < 1e-8f) f = glm::cross(wheelRot * math::RIGHT, normal);
     f = glm::normalize(f);
     Vec3 s = glm::cross(normal, f);
-    btVector3 bf = bt::vec(f), bs = bt::vec(s);
-    const float vL = float(relVel.dot(bf));
-    const float vS = float(relVel.dot(bs));
+    c.f = bt::vec(f);
+    c.s = bt::vec(s);
+    const float vL = float(relVel.dot(c.f));
+    const float vS = float(relVel.dot(c.s));
 
-    // Longitudinal force from the slip ratio, never enough to reverse the slip in one step.
-    float vW = omega * r;
-    float slipVel = vW - vL;
-    float kappa = slipVel / std::max({std::fabs(vL), std::fabs(vW), grip.minSlipSpeed, 1e-3f});
-    bool coefficients = grip.reading == WheelGrip::Reading::CoefficientOfLoad;
-    float fx = forwardFriction.evaluate(kappa) * (coefficients ? N : 1.f);
-    fx = std::min(fx, grip.maxForwardCoefficient * N);
-    float denomF = float(denominator(rb, applyAt, bf) + denominator(ground, applyAt, bf));
-    float wheelInv = brakeLeft > 0.f ? 0.f : r * r / inertia;  // a held wheel does not give
-    float fxStop = (wheelInv + denomF) > 0.f ? std::fabs(slipVel) / (dt * (wheelInv + denomF)) : 0.f;
-    float Fx = signOf(slipVel) * std::min(fx, fxStop);
-
-    // Lateral force from the slip angle, likewise.
+    // Grip limits from the slips at the start of the step.
+    float vW = omega * c.r;
+    float kappa = (vW - vL) / std::max({std::fabs(vL), std::fabs(vW), grip.minSlipSpeed, 1e-3f});
     float alpha = std::atan2(vS, std::max(std::fabs(vL), grip.minSlipSpeed));
-    float fy = sidewaysFriction.evaluate(alpha) * (coefficients ? N : 1.f);
-    fy = std::min(fy, grip.maxSidewaysCoefficient * N);
-    float denomS = float(denominator(rb, applyAt, bs) + denominator(ground, applyAt, bs));
-    float fyStop = denomS > 0.f ? std::fabs(vS) / (dt * denomS) : 0.f;
-    float Fy = -signOf(vS) * std::min(fy, fyStop);
-
-    if (grip.frictionCircle) {
-        float limit = std::max(grip.maxForwardCoefficient, grip.maxSidewaysCoefficient) * N;
-        float mag = std::sqrt(Fx * Fx + Fy * Fy);
-        if (mag > limit && mag > 0.f) {
-            Fx *= limit / mag;
-            Fy *= limit / mag;
-        }
-    }
-
-    // The road's pull on the wheel; a held brake soaks it up.
-    omega -= Fx * r * dt / inertia;
-    if (brakeLeft > 0.f) omega = std::fabs(omega) <= brakeLeft ? 0.f : omega - signOf(omega) * brakeLeft;
-
-    if (pushes) {
-        btVector3 impulse = n * (load * dt + bump) + bf * (Fx * dt) + bs * (Fy * dt);
-        rb->applyImpulse(impulse, rel);
-        if (ground) ground->applyImpulse(-impulse, groundRel);
-    }
+    bool coefficients = grip.reading == WheelGrip::Reading::CoefficientOfLoad;
+    float fx = std::min(forwardFriction.evaluate(kappa) * (coefficients ? N : 1.f), grip.maxForwardCoefficient * N);
+    float fy = std::min(sidewaysFriction.evaluate(alpha) * (coefficients ? N : 1.f), grip.maxSidewaysCoefficient * N);
+    c.limitF = fx * dt;
+    c.limitS = fy * dt;
+    c.limitAll = grip.frictionCircle ? std::max(grip.maxForwardCoefficient, grip.maxSidewaysCoefficient) * N * dt : 1e30f;
+    c.denomF = float(denominator(rb, applyAt, c.f) + denominator(ground, applyAt, c.f));
+    c.denomS = float(denominator(rb, applyAt, c.s) + denominator(ground, applyAt, c.s));
 
     _grounded = true;
     _compression = xs;
@@ -250,7 +245,61 @@ void WheelCollider::step(float dt) {
     _hit.forwardSlip = kappa;
     _hit.sidewaysSlip = alpha;
     _hit.collider = physics::colliderOf(ray.m_collisionObject, ray.part);
-    finish(omega);
+}
+
+void WheelCollider::solveFriction(float) {
+    if (!_c || !_c->active || !_c->grounded) return;
+    Contact& c = *_c;
+    btRigidBody* rb = c.body;
+    btVector3 groundVel = c.ground ? c.ground->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
+    btVector3 relVel = rb->getVelocityInLocalPoint(c.rel) - groundVel;
+    float vL = float(relVel.dot(c.f));
+    float vS = float(relVel.dot(c.s));
+    // A held wheel does not give; a free one shares the impulse with its own spin.
+    float wheelInv = c.brakeLeft > 0.f ? 0.f : c.r * c.r / c.inertia;
+    float slip = c.omega * c.r - vL;
+    float kx = wheelInv + c.denomF;
+    float ky = c.denomS;
+    float px = c.px + (kx > 0.f ? slip / kx : 0.f);
+    float py = c.py + (ky > 0.f ? -vS / ky : 0.f);
+    px = std::clamp(px, -c.limitF, c.limitF);
+    py = std::clamp(py, -c.limitS, c.limitS);
+    float mag = std::sqrt(px * px + py * py);
+    if (mag > c.limitAll && mag > 0.f) {
+        px *= c.limitAll / mag;
+        py *= c.limitAll / mag;
+    }
+    float dx = px - c.px, dy = py - c.py;
+    c.px = px;
+    c.py = py;
+    if (c.brakeLeft <= 0.f) c.omega -= dx * c.r / c.inertia;
+    if (c.pushes) {
+        btVector3 impulse = c.f * dx + c.s * dy;
+        rb->applyImpulse(impulse, c.rel);
+        if (c.ground) c.ground->applyImpulse(-impulse, c.groundRel);
+    }
+}
+
+void WheelCollider::endStep(float dt) {
+    if (!_c || !_c->active) return;
+    Contact& c = *_c;
+    float omega = c.omega;
+    if (c.brakeLeft > 0.f) {
+        // The road's pull on a braked wheel, soaked up by what is left of the brake.
+        omega -= c.px * c.r / c.inertia;
+        omega = std::fabs(omega) <= c.brakeLeft ? 0.f : omega - signOf(omega) * c.brakeLeft;
+    }
+    omega /= 1.f + std::max(0.f, wheelDampingRate) * dt / c.inertia;
+    _omega = std::clamp(omega, -maxAngularSpeed, maxAngularSpeed);
+    if (c.grounded) {
+        // Slips as the tyre leaves them, after the friction solve.
+        btVector3 groundVel = c.ground ? c.ground->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
+        btVector3 relVel = c.body->getVelocityInLocalPoint(c.rel) - groundVel;
+        float vL = float(relVel.dot(c.f)), vS = float(relVel.dot(c.s)), vW = _omega * c.r;
+        _hit.forwardSlip = (vW - vL) / std::max({std::fabs(vL), std::fabs(vW), grip.minSlipSpeed, 1e-3f});
+        _hit.sidewaysSlip = std::atan2(vS, std::max(std::fabs(vL), grip.minSlipSpeed));
+    }
+    _spinAngle = std::fmod(_spinAngle + _omega * dt, TWO_PI);
 }
 
 } // namespace eng

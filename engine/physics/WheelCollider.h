@@ -13,8 +13,10 @@
 //  - Tyre: slip ratio κ = (ωr − vL) / max(|vL|, |ωr|, minSlipSpeed) and slip angle
 //    α = atan(vS / max(|vL|, minSlipSpeed)) (radians). The curves read as coefficients of the
 //    load: Fx = sign(κ)·min(forward(|κ|), maxForwardCoefficient)·N, likewise sideways with
-//    maxSidewaysCoefficient, then kept inside the friction circle of the larger limit. Neither
-//    force may reverse its slip velocity within one step, so a wheel at rest holds without jitter.
+//    maxSidewaysCoefficient, then kept inside the friction circle of the larger limit. These are
+//    the limits of friction impulses solved over a few passes across all wheels (accumulated and
+//    clamped, as a contact solver does): a sliding tyre pulls with its limit, a gripping one with
+//    just what stops its slip, so a braked bike at rest holds without jitter or creep.
 //  - Spin: I = ½·mass·r²; motor torque spins the wheel, the brake slows it without reversing it
 //    (and holds it while the tyre pulls on it), the road's reaction −Fx·r and the damping rate act
 //    on it, all per step.
@@ -27,6 +29,7 @@
 #include "engine/physics/WheelFrictionCurve.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace eng {
 
@@ -105,7 +108,11 @@ private:
     struct Frame;
     // Before the step: find the body, read the mount pose relative to it.
     void prepare();
-    void step(float dt);
+    // The step in three phases: cast, suspension and tyre limits; friction passes; spin and
+    // read-back.
+    void beginStep(float dt);
+    void solveFriction(float dt);
+    void endStep(float dt);
     void fitRadiusToMesh();
 
     PhysicsWorld* _world = nullptr;
@@ -120,6 +127,9 @@ private:
     float _compression = 0.f;
     bool _grounded = false;
     WheelHit _hit;
+    // Working values of the step in progress.
+    struct Contact;
+    std::unique_ptr<Contact> _c;
 };
 
 } // namespace eng
