@@ -205,7 +205,10 @@ void MotorController::drive() {
             if (currentGear == 0) wantedRPM = PublicTools::isFloatEqual(accel, 0.f) ? 0.f : backOffRpm;
             const float wr = w.wheelCol->rpm();
             float& torque = w.wheelCol->motorTorque;
-            if (std::fabs(wr) > std::fabs(wantedRPM)) {
+            // Off the throttle or braking in a forward gear the engine does not drive: a wheel held
+            // still by the brake (rpm 0, wanted rpm 0) must not make the torque creep up against it.
+            const bool noDrive = currentGear >= 1 && accel <= 0.f;
+            if (std::fabs(wr) > std::fabs(wantedRPM) || noDrive) {
                 if (currentGear == 0 || accel <= 0.f) torque = 0.f;
                 else torque = std::max(0.f, torque - timeDelta * motorTorqueReduceSpeed);
             } else if (speed >= currentMaxSpeed) {
@@ -225,6 +228,10 @@ void MotorController::drive() {
             steerWheel(w);
         }
     }
+    for (WheelData& w : wheels)
+        if (w.wheelCol)
+            BikeTuning::step(*w.wheelCol, *rb, w.wheelCol->brakeTorque > 0.f && (accel < 0.f || brake), w.motor,
+                             motoTorque, brakeTorque);
     applyGovernor();
     engineSound();
 }
