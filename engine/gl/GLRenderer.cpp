@@ -201,6 +201,8 @@ void GLRenderer::setScreenTarget(unsigned int framebuffer, int width, int height
 }
 
 void GLRenderer::sceneUnloaded() {
+    // The next scene starts from the default sky, ambient and fog; its builder sets its own.
+    RenderSettings::reset();
     if (_impl->res) _impl->res->collect();
 }
 

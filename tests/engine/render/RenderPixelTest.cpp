@@ -149,13 +149,37 @@ TEST_F(RenderPixelTest, RenderTextureContentAppearsOnAQuad) {
     EXPECT_EQ(rt[1], 255);                   // green in its corner
 }
 
+TEST_F(RenderPixelTest, EyeCamerasShareOneRenderTextureSideBySide) {
+    auto stereo = std::make_shared<RenderTexture>(64, 32, 16);
+    auto eye = [&](const char* name, Rect rect, Color bg) {
+        auto* c = engine->createObject(name)->addComponent<Camera>();
+        c->targetTexture = stereo;
+        c->rect = rect;
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = bg;
+        return c;
+    };
+    Camera* left = eye("LeftEye", {0.f, 0.f, 0.5f, 1.f}, RED);
+    eye("RightEye", {0.5f, 0.f, 0.5f, 1.f}, BLUE);
+    EXPECT_FLOAT_EQ(left->aspect(), 1.f);  // each eye sees a square half
+    engine->frame();
+    std::vector<std::uint8_t> px = offscreen->renderer()->readRenderTexture(stereo);
+    ASSERT_EQ(px.size(), 64u * 32u * 4u);
+    auto at = [&](int x, int y) { return Color::fromBytes(px[(y * 64 + x) * 4], px[(y * 64 + x) * 4 + 1], px[(y * 64 + x) * 4 + 2]); };
+    EXPECT_COLOR_NEAR(at(5, 16), RED, 0.01f);
+    EXPECT_COLOR_NEAR(at(31, 16), RED, 0.01f);
+    EXPECT_COLOR_NEAR(at(32, 16), BLUE, 0.01f);
+    EXPECT_COLOR_NEAR(at(60, 16), BLUE, 0.01f);
+}
+
 namespace {
 struct RectSource : UIDrawSource {
     Rect rect;
     Color color;
     int order = 0;
+    const Rect* clip = nullptr;
     int drawOrder() const override { return order; }
-    void buildDrawList(UIDrawList& out, Vec2) override { out.addRect(rect, color); }
+    void buildDrawList(UIDrawList& out, Vec2) override { out.addRect(rect, color, nullptr, {0, 0, 1, 1}, clip); }
 };
 } // namespace
 
@@ -177,6 +201,20 @@ TEST_F(RenderPixelTest, UiLayerDrawsAboveTheSceneInDrawOrder) {
     EXPECT_COLOR_NEAR(onlyBack, BLUE, 0.02f);
     EXPECT_COLOR_NEAR(both, Color(0.5f, 0.5f, 1.f), 0.03f);  // half-white over blue
     EXPECT_COLOR_NEAR(scene, RED, 0.02f);
+}
+
+TEST_F(RenderPixelTest, UiClipRectangleCutsWhatLiesOutsideIt) {
+    RectSource list;
+    list.rect = {0, 0, W, H};
+    list.color = GREEN;
+    const Rect clip{10, 10, 20, 20};
+    list.clip = &clip;
+    UIDrawRegistry::add(&list);
+    engine->frame();
+    Color inside = offscreen->pixel(15, 15), outside = offscreen->pixel(40, 40);
+    UIDrawRegistry::remove(&list);
+    EXPECT_COLOR_NEAR(inside, GREEN, 0.02f);
+    EXPECT_COLOR_NEAR(outside, BLACK, 0.02f);
 }
 
 TEST_F(RenderPixelTest, TransparentAndAdditiveMaterialsBlendWithWhatIsBehind) {
