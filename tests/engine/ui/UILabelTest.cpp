@@ -64,15 +64,16 @@ TEST_F(UIFixture, LabelDrawsOneQuadPerGlyphPlusShadowAtScreenResolution) {
     EXPECT_EQ(drawList().triangleCount(), 7 * 4);
     // Text is centred on its position by default.
     float minX = 1e9f, maxX = -1e9f;
-    for (const auto& v : drawList().commands[0].vertices) {
+    auto shadowed = drawList();
+    for (const auto& v : shadowed.commands[0].vertices) {
         minX = std::min(minX, v.position.x);
         maxX = std::max(maxX, v.position.x);
     }
     EXPECT_NEAR((minX + maxX) / 2, 400.f, 3.f);
     // On a screen twice as tall the glyphs are rendered at twice the pixel size.
-    const auto& g30 = l->font().glyph(U'k', 30);
+    const eng::UIFont::Glyph g30 = l->font().glyph(U'k', 30);
     setScreen(1600, 960);
-    const auto& g60 = l->font().glyph(U'k', 60);
+    const eng::UIFont::Glyph g60 = l->font().glyph(U'k', 60);
     EXPECT_NEAR(g60.size.y, 2 * g30.size.y, 2.f);
     EXPECT_EQ(drawList().triangleCount(), 7 * 4);
 }
