@@ -1,0 +1,3 @@
+#include "game/race/RaceUI.h"
+
+RaceUI* RaceUI::instance = nullptr;

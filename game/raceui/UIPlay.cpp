@@ -1,0 +1,240 @@
+#include "game/raceui/UIPlay.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "game/bike/MotorController.h"
+#include "game/gamedata/GameData.h"
+#include "game/gamedata/GlobalData.h"
+#include "game/race/AudioController.h"
+#include "game/race/GameController.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+float UIPlay::speedRatio = 0.f;
+float UIPlay::directionRatio = 0.f;
+bool UIPlay::isBrake = false;
+UIPlay* UIPlay::instance = nullptr;
+
+namespace {
+const eng::Color GREY{0.39f, 0.39f, 0.39f, 1};
+const eng::Color RED{1, 0, 0, 1};
+constexpr int ACH_SPEED = 1;
+GameController* gc() { return GameController::instance; }
+bool raceStarted() { return gc() && gc()->startRace; }
+} // namespace
+
+void UIPlay::awake() { instance = this; }
+
+void UIPlay::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+std::string UIPlay::minutesSeconds(float seconds) {
+    int s = std::max(0, static_cast<int>(seconds));
+    return fmt::format("{:02}:{:02}", s / 60, s % 60);
+}
+
+void UIPlay::init() {
+    speedRatio = directionRatio = 0.f;
+    isBrake = false;
+    eng::Time::setTimeScale(1.f);
+    if (eng::Object* p = eng::findObject("playerMoto")) playerMoto = p->getComponent<MotorController>();
+    if (std::fabs(addSpeedTime) > 0.01f) acc = 1.f / addSpeedTime;
+    show();
+}
+
+void UIPlay::show() {
+    isBtAddSpeedPressed = isReduceSpeed = isAddSpeed = false;
+    hud.visible = true;
+    object().setActive(true);
+    hud.outFlagShown = false;
+    hud.addTimeHintShown = false;
+    hud.timeTrailHintShown = hud.knockOutHintShown = false;
+    hud.finalLapFlag = false;
+    showLaps();
+    hud.wrongDirection = false;
+    if (raceStarted()) hud.startLights = false;
+    setControl(GlobalData::isGravityControl);
+}
+
+void UIPlay::reset() {
+    isSetBlackScreen = isSetNormalScreen = false;
+    isBtAddSpeedPressed = isReduceSpeed = isAddSpeed = false;
+    hud.blackAlpha = 0.f;
+    speedRatio = directionRatio = 0.f;
+    isBrake = false;
+    hud.timeColor = GREY;
+    show();
+}
+
+void UIPlay::hide() { hud.visible = false; }
+
+void UIPlay::enableControl() {
+    hud.controlsEnabled = true;
+    hud.addSpeedEnabled = true;
+}
+
+void UIPlay::disableControl() {
+    hud.controlsEnabled = false;
+    hud.addSpeedEnabled = false;
+    joyStickX = 0.f;
+}
+
+void UIPlay::enableAddSpeed() { hud.addSpeedEnabled = true; }
+
+void UIPlay::showStartTime(int time) {
+    const int value = gc() ? gc()->startRaceTime : time;
+    if (AudioController::instance) AudioController::instance->play(value >= 1 ? AudioType::CountDown321 : AudioType::CountDownGo);
+    hud.startLights = true;
+    hud.redLight = hud.yellowLight = hud.greenLight = true;
+    if (time == 2) hud.yellowLight = hud.greenLight = false;
+    else if (time == 1) hud.greenLight = false;
+}
+
+void UIPlay::hideStartTime() { hud.startLights = false; }
+
+void UIPlay::showLaps() {
+    if (GlobalData::currentPlayMethod == static_cast<int>(PlayMethod::KnockOut)) {
+        hud.lapsValue = "0/0";
+        return;
+    }
+    int passed = playerMoto ? playerMoto->hasPassedLaps : 0;
+    int laps = GlobalData::laps;
+    hud.lapsValue = fmt::format("{}/{}", std::min(passed + 1, laps), laps);
+    if (passed + 1 == laps && raceStarted()) {
+        hud.finalLapFlag = true;
+        cancelInvoke("hideFinalLap");
+        invoke("hideFinalLap", 3.f, [this] { hud.finalLapFlag = false; });
+    }
+}
+
+void UIPlay::showAddTimeHint(float addedTime) {
+    hud.addTimeHint = fmt::format("+ {:02}s", static_cast<int>(addedTime));
+    hud.addTimeHintShown = true;
+    cancelInvoke("hideAddTimeHint");
+    invoke("hideAddTimeHint", 1.f, [this] { hud.addTimeHintShown = false; });
+}
+
+void UIPlay::showOutFlag(const std::string& name) {
+    hud.outFlag = name + " out";
+    hud.outFlagShown = true;
+    cancelInvoke("hideOutFlag");
+    invoke("hideOutFlag", 3.f, [this] { hud.outFlagShown = false; });
+}
+
+void UIPlay::showTimeTrailHint(int n) {
+    hud.timeTrailHintShown = true;
+    hud.timeTrailHint = std::to_string(n);
+}
+void UIPlay::hideTimeTrailHint() { hud.timeTrailHintShown = false; }
+void UIPlay::showOutTimeHint(int n) {
+    hud.knockOutHintShown = true;
+    hud.knockOutHint = std::to_string(n);
+}
+void UIPlay::hideOutTimeHint() { hud.knockOutHintShown = false; }
+
+void UIPlay::setToBlackScreen() {
+    isSetBlackScreen = true;
+    isSetNormalScreen = false;
+}
+
+void UIPlay::setToNormalScreen() {
+    isSetNormalScreen = true;
+    isSetBlackScreen = false;
+}
+
+void UIPlay::setControl(bool isGravityControl) {
+    hud.gravityShown = isGravityControl;
+    hud.joyStickShown = !isGravityControl;
+}
+
+void UIPlay::switchVision(bool pressed) {
+    if (gc()) gc()->isSwitchVision = pressed;
+}
+
+void UIPlay::addSpeed(bool pressed) {
+    isBtAddSpeedPressed = pressed;
+    if (!pressed) {
+        isAddSpeed = false;
+        return;
+    }
+    if (raceStarted()) isAddSpeed = true;
+}
+
+void UIPlay::reduceSpeed(bool pressed) { isReduceSpeed = pressed; }
+
+void UIPlay::pause() {
+    if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
+    if (gc()) gc()->setState(GameState::Pause);
+}
+
+void UIPlay::fixedUpdate() { inputStep(eng::Time::deltaTime()); }
+
+void UIPlay::inputStep(float dt) {
+    if (isBtAddSpeedPressed && !isAddSpeed && raceStarted()) isAddSpeed = true;
+    if (externalInput) return;
+    // Keyboard or gamepad, when either is in use.
+    float h = eng::Input::getAxis("Horizontal"), v = eng::Input::getAxis("Vertical");
+    bool jump = eng::Input::getButton("Jump");
+    if (h != 0.f || v != 0.f || jump) {
+        directionRatio = h;
+        speedRatio = v;
+        isBrake = jump;
+        return;
+    }
+    isBrake = false;
+    // The touch controls: tilt or stick steers; the pedals ramp the throttle over addSpeedTime.
+    directionRatio = GlobalData::isGravityControl ? eng::math::clamp(eng::Input::acceleration().x * 2.f, -1.f, 1.f) : joyStickX;
+    if (isAddSpeed && !isReduceSpeed) speedRatio = std::min(1.f, speedRatio + dt * acc);
+    else if (!isAddSpeed && speedRatio > 0.f) speedRatio = 0.f;
+    if (isReduceSpeed) speedRatio = std::max(-1.f, speedRatio - dt * acc);
+    else if (speedRatio < 0.f) speedRatio = 0.f;
+}
+
+void UIPlay::update() {
+    const float dt = eng::Time::deltaTime();
+    if (isSetBlackScreen) hud.blackAlpha = std::min(1.f, hud.blackAlpha + dt * alphaChangeSpeed);
+    if (isSetNormalScreen) hud.blackAlpha = std::max(0.f, hud.blackAlpha - dt * alphaChangeSpeed);
+    if (!playerMoto) return;
+
+    hud.speedFill = playerMoto->motoMaxSpeed > 0.f ? eng::math::clamp01(playerMoto->speed / playerMoto->motoMaxSpeed) : 0.f;
+    showSpeed = playerMoto->speed * 1.5f;
+    hud.speedValue = fmt::format("{:03} km/h", static_cast<int>(showSpeed));
+    if (showSpeed > static_cast<float>(GameData::bestSpeed)) GameData::bestSpeed = static_cast<int>(showSpeed);
+    int& tier = GameData::canGetAchievementIndex[ACH_SPEED];
+    int next = tier;
+    if (showSpeed >= 200.f) next = tier == 2 ? 3 : tier;
+    else if (showSpeed >= 180.f) next = tier == 1 ? 2 : tier;
+    else if (showSpeed >= 160.f) next = tier == 0 ? 1 : tier;
+    else if (showSpeed >= 120.f) next = tier == -1 ? 0 : tier;
+    if (next != tier) GameData::setCanGetAchievementIndex(ACH_SPEED, next);
+
+    GameController* g = gc();
+    if (g) {
+        switch (static_cast<PlayMethod>(GlobalData::currentPlayMethod)) {
+        case PlayMethod::TimeTrail:
+            hud.timeValue = minutesSeconds(g->timeTrailTimeLeft);
+            if (g->timeTrailTimeLeft <= 6.f) {
+                showTimeTrailHint(static_cast<int>(g->timeTrailTimeLeft));
+                hud.timeColor = RED;
+            } else {
+                hideTimeTrailHint();
+                hud.timeColor = GREY;
+            }
+            break;
+        case PlayMethod::KnockOut:
+            hud.timeValue = minutesSeconds(g->knockOutLeftTime);
+            if (g->knockOutLeftTime > 0.f && g->knockOutLeftTime <= 6.f) showOutTimeHint(static_cast<int>(g->knockOutLeftTime));
+            else hideOutTimeHint();
+            break;
+        default: hud.timeValue = minutesSeconds(g->levelTime); break;
+        }
+        hud.rank = g->startRace ? std::to_string(g->getMotoRank(g->playerLoadID)) : "6";
+    }
+    hud.wrongDirection = playerMoto->isWrongDirection;
+}
