@@ -102,8 +102,8 @@ TEST_F(BikeFixture, CursorsAdvanceSeveralInOneFrameAndRetreatBackwards) {
     steps(2);
     const int c0 = b.ctrl->currentTargetCursor;
     const float p0 = b.ctrl->hasPassedPoint;
-    // 20 m further on within one frame: two more waypoints.
-    place(b, b.object->transform().position() + eng::Vec3(0, 0, 20.f), TestLoop::startRotation());
+    // 25 m further on within one frame (waypoints lie 10 m apart): two more waypoints.
+    place(b, b.object->transform().position() + eng::Vec3(0, 0, 25.f), TestLoop::startRotation());
     steps(1);
     EXPECT_EQ(b.ctrl->currentTargetCursor, c0 + 2);
     EXPECT_FLOAT_EQ(b.ctrl->hasPassedPoint, p0 + 2.f);
