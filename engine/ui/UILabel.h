@@ -46,6 +46,7 @@ public:
     // The lines after wrapping and clamping.
     const std::vector<std::u32string>& lines();
 
+    void prepare() override { layout(); }
     void fill(UIGeometry& out) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/ui/UIWidget.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace eng {
@@ -23,14 +24,39 @@ struct Item {
     int panelDepth;
     int depth;
     int order;
+    UIPanel* panel;
+    float inheritedAlpha;
 };
 
-void collect(Object& o, UIPanel* panel, std::vector<Item>& out) {
+// One walk gathers the widgets with their panel and the alpha handed down to them.
+void collect(Object& o, UIPanel* panel, float carried, std::vector<Item>& out) {
     if (!o.activeSelf()) return;
-    if (auto* p = o.getComponent<UIPanel>(); p && p->enabled()) panel = p;
-    for (UIWidget* w : o.getComponents<UIWidget>())
-        if (w->enabled()) out.push_back({w, panel ? panel->depth : 0, w->depth, static_cast<int>(out.size())});
-    for (Transform* child : o.transform().children()) collect(child->object(), panel, out);
+    float panelAlpha = 1.f;
+    if (auto* p = o.getComponent<UIPanel>(); p && p->enabled()) {
+        panel = p;
+        panelAlpha = p->alpha;
+    }
+    float own = 1.f;
+    for (UIWidget* w : o.getComponents<UIWidget>()) {
+        own *= w->color.a;
+        if (w->enabled()) out.push_back({w, panel ? panel->depth : 0, w->depth, static_cast<int>(out.size()), panel, carried * panelAlpha});
+    }
+    for (Transform* child : o.transform().children()) collect(child->object(), panel, carried * panelAlpha * own, out);
+}
+
+std::vector<Item> sortedItems(Object& rootObject) {
+    std::vector<Item> items;
+    if (rootObject.activeInHierarchy()) collect(rootObject, nullptr, 1.f, items);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.panelDepth != b.panelDepth) return a.panelDepth < b.panelDepth;
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.order < b.order;
+    });
+    return items;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 bool sameClip(const UIDrawCommand& c, const std::optional<Rect>& clip) {
@@ -123,16 +149,8 @@ void UIRoot::update() {
 void UIRoot::lateUpdate() { applyLayout(); }
 
 std::vector<UIWidget*> UIRoot::widgetsInDrawOrder() const {
-    std::vector<Item> items;
-    if (object().activeInHierarchy()) collect(object(), nullptr, items);
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.panelDepth != b.panelDepth) return a.panelDepth < b.panelDepth;
-        if (a.depth != b.depth) return a.depth < b.depth;
-        return a.order < b.order;
-    });
     std::vector<UIWidget*> out;
-    out.reserve(items.size());
-    for (const Item& i : items) out.push_back(i.widget);
+    for (const Item& i : sortedItems(object())) out.push_back(i.widget);
     return out;
 }
 
@@ -140,13 +158,24 @@ void UIRoot::buildDrawList(UIDrawList& out, Vec2 screenSize) {
     // The renderer knows the real drawable size; a change reaches the layouts first.
     if (screenSize.x > 0 && screenSize.y > 0) UIScreen::setSize(screenSize);
     applyLayout();
+    Rect screen{0.f, 0.f, UIScreen::width(), UIScreen::height()};
+    std::map<const UIPanel*, std::optional<Rect>> clips;
     UIGeometry geometry;
-    for (UIWidget* w : widgetsInDrawOrder()) {
-        float alpha = w->inheritedAlpha();
+    for (const Item& item : sortedItems(object())) {
+        UIWidget* w = item.widget;
+        float alpha = item.inheritedAlpha;
         if (alpha <= 0.002f) continue;
         std::optional<Rect> clip;
-        if (UIPanel* p = w->panel()) clip = p->screenClip();
+        if (item.panel) {
+            auto it = clips.find(item.panel);
+            if (it == clips.end()) it = clips.emplace(item.panel, item.panel->screenClip()).first;
+            clip = it->second;
+        }
         if (clip && (clip->width <= 0 || clip->height <= 0)) continue;
+        // Widgets wholly outside the clip (a scrolled-away card) or the screen cost nothing.
+        w->prepare();
+        Rect bounds = w->screenRect();
+        if ((clip && !overlaps(bounds, *clip)) || (!overlaps(bounds, screen) && bounds.width > 0)) continue;
         geometry.clear();
         w->fill(geometry);
         if (geometry.quads.empty()) continue;

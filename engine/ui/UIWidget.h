@@ -52,6 +52,8 @@ public:
     UIPanel* panel() const;
     UIRoot* root() const;
 
+    // Brings the widget's size up to date before it is measured for drawing (labels lay out).
+    virtual void prepare() {}
     // Fills `out` with what to draw, in local units. Colours include `color` but not the alpha
     // of the widgets and panels above (the root applies those).
     virtual void fill(UIGeometry& /*out*/) {}
