@@ -6,9 +6,11 @@
 #include "engine/core/Resources.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/platform/BuildInfo.h"
+#include "engine/ui/UIScreen.h"
 #include "game/adscore/AdsDeferredDestroy.h"
 #include "game/adscore/GoogleMobileAdsBackend.h"
 #include "game/adscore/TarnwickAds.h"
+#include "game/host/DeviceUtil.h"
 
 #include <fmt/format.h>
 
@@ -35,7 +37,9 @@ void AdsBootstrap::awake() {
     }
     instance = this;
     object().dontDestroyOnLoad();
-    // Screen adaptation (DeviceUtil) is initialised by its own owner; see the report to the lead.
+    // The ads lay themselves out by the device's screen factors, so they are measured from here on.
+    DeviceUtil::Init();
+    _resizeListener = eng::UIScreen::addResizeListener(&DeviceUtil::updateByScreenResize);
 }
 
 void AdsBootstrap::start() {
@@ -57,5 +61,7 @@ void AdsBootstrap::start() {
 }
 
 void AdsBootstrap::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    eng::UIScreen::removeResizeListener(_resizeListener);
+    instance = nullptr;
 }

@@ -17,4 +17,5 @@ public:
 
 private:
     bool _duplicate = false;
+    int _resizeListener = 0;
 };

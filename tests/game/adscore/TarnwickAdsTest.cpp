@@ -6,6 +6,8 @@
 #include "game/adscore/AdsBootstrap.h"
 #include "game/adscore/GoogleMobileAdsBackend.h"
 #include "game/adscore/TarnwickAds.h"
+#include "game/host/DeviceUtil.h"
+#include "engine/ui/UIScreen.h"
 #include "sdk/mobileads/MobileAds.h"
 #include "sdk/mobileads/ScriptedAdNetwork.h"
 
@@ -218,3 +220,18 @@ TEST_F(FacadeTest, BootstrapEnsureFindsOneOrWarnsAndASecondDestroysItself) {
     EXPECT_EQ(log->count("AdsBootstrap AndroidSdkVersion="), 1);
 }
 
+
+TEST_F(FacadeTest, BootstrapMeasuresTheScreenAndFollowsResizesWhileItLives) {
+    e().systemInfo().screenWidth = 1600;
+    e().systemInfo().screenHeight = 720;
+    auto* boot = e().createObject("Boot")->addComponent<AdsBootstrap>();
+    EXPECT_TRUE(DeviceUtil::inited);
+    e().systemInfo().screenWidth = 2400;
+    e().systemInfo().screenHeight = 1080;
+    eng::UIScreen::setSize({2400, 1080});
+    EXPECT_FLOAT_EQ(DeviceUtil::width, 2400.f);
+    e().destroy(&boot->object());
+    e().systemInfo().screenWidth = 1280;
+    eng::UIScreen::setSize({1280, 1080});
+    EXPECT_FLOAT_EQ(DeviceUtil::width, 2400.f);  // no longer listening
+}
