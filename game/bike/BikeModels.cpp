@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/anim/Animation.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -19,7 +20,7 @@
 #include "game/bike/MotorController.h"
 #include "game/bike/PlayerControl.h"
 #include "game/bike/RearFollowWheel.h"
-#include "game/bike/RiderAnimation.h"
+#include "game/bike/RiderClips.h"
 #include "game/bike/TestLoop.h"
 
 #include <string>
@@ -88,24 +89,6 @@ eng::RigidBody* bone(eng::Object* o, float mass, float radius, float height, eng
     return rb;
 }
 
-void addClips(RiderAnimation& a) {
-    // Joint order: torso, head, left arm, right arm, left thigh, right thigh (local euler degrees).
-    auto pose = [](Vec3 torso, Vec3 head, Vec3 la, Vec3 ra, Vec3 lt, Vec3 rt) {
-        return std::array<Vec3, RiderAnimation::JOINTS>{torso, head, la, ra, lt, rt};
-    };
-    const Vec3 z(0.f);
-    a.addClip({"qibu", pose({25, 0, 0}, {-15, 0, 0}, {-60, 0, 0}, {-60, 0, 0}, {-80, 0, -10}, {-80, 0, 10})});
-    a.addClip({"tingche", pose({10, 0, 0}, z, {-50, 0, 0}, {-50, 0, 0}, {-30, 0, -25}, {-80, 0, 10})});
-    a.addClip({"youzhuan", pose({30, 0, -20}, {-20, 0, 10}, {-65, 0, 0}, {-55, 0, 0}, {-90, 0, -5}, {-85, 0, 30})});
-    a.addClip({"zuozhuan", pose({30, 0, 20}, {-20, 0, -10}, {-55, 0, 0}, {-65, 0, 0}, {-85, 0, -30}, {-90, 0, 5})});
-    a.addClip({"daoche_you", pose({5, 30, 0}, {0, 50, 0}, {-45, 0, 0}, {-45, 0, 0}, {-20, 0, -20}, {-20, 0, 20})});
-    a.addClip({"daoche_zuo", pose({5, -30, 0}, {0, -50, 0}, {-45, 0, 0}, {-45, 0, 0}, {-20, 0, -20}, {-20, 0, 20})});
-    a.addClip({"guding", pose({35, 0, 0}, {-25, 0, 0}, {-70, 0, 0}, {-70, 0, 0}, {-90, 0, -8}, {-90, 0, 8})});
-    a.addClip({"tingche_zhanli", pose({0, 0, 0}, z, {-40, 0, 0}, {-40, 0, 0}, {-15, 0, -25}, {-15, 0, 25})});
-    a.addClip({"jiasu", pose({12, 0, 0}, {-8, 0, 0}, {-5, 0, 0}, {-5, 0, 0}, z, z)});
-    a.addClip({"jiansu", pose({-8, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 0}, z, z)});
-}
-
 eng::Object* buildRider(eng::Engine& e, eng::Object* bike, const Style& s, float seatY, float seatZ) {
     eng::Object* rider = e.createObject("rider", bike);
     rider->transform().setLocalPosition({0.f, seatY, seatZ});
@@ -133,10 +116,9 @@ eng::Object* buildRider(eng::Engine& e, eng::Object* bike, const Style& s, float
     bone(lt, 8.f, 0.07f, 0.8f, pb, {0.f, 0.f, 0.f});
     bone(rt, 8.f, 0.07f, 0.8f, pb, {0.f, 0.f, 0.f});
 
-    auto* anim = rider->addComponent<RiderAnimation>();
-    anim->joints = {&torso->transform(), &head->transform(), &la->transform(),
-                    &ra->transform(),    &lt->transform(),   &rt->transform()};
-    addClips(*anim);
+    auto* anim = rider->addComponent<eng::Animation>();
+    anim->playAutomatically = false;
+    RiderClips::addTo(*anim);
     auto* pc = rider->addComponent<PlayerControl>();
     (void)pc;
     return rider;
@@ -164,11 +146,11 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
     // The bike's origin sits at wheel-axle height; the rear axle is at z = 0 - wheelbase / 2.
     const float half = s.wheelbase * 0.5f;
     eng::Object* body = part(e, bike, "body", nullptr, Vec3(0.f));
-    eng::Object* frame = part(e, body, "frame", MeshKit::wedge({0.16f, 0.3f, s.wheelbase * 0.75f}, {0.8f, 0.9f}, s.frame),
+    part(e, body, "frame", MeshKit::wedge({0.16f, 0.3f, s.wheelbase * 0.75f}, {0.8f, 0.9f}, s.frame),
                               {0.f, 0.32f, 0.f}, {-8.f, 0.f, 0.f});
     eng::Object* tank = part(e, body, "tank", MeshKit::wedge({0.34f, 0.24f, s.tankLength}, {0.75f, 0.8f}, Color::white()),
                              {0.f, 0.6f, 0.12f});
-    eng::Object* seat = part(e, body, "seat", MeshKit::wedge({0.28f, 0.1f, 0.5f}, {0.9f, 0.95f}, {0.08f, 0.08f, 0.08f}),
+    part(e, body, "seat", MeshKit::wedge({0.28f, 0.1f, 0.5f}, {0.9f, 0.95f}, {0.08f, 0.08f, 0.08f}),
                              {0.f, 0.62f, -0.3f});
     eng::Object* tail = part(e, body, "tail", MeshKit::wedge({0.26f, 0.16f, 0.4f}, {0.5f, 0.6f}, Color::white()),
                              {0.f, 0.66f, -0.62f}, {-10.f, 0.f, 0.f});
@@ -217,8 +199,6 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
     box->setFriction(0.3f);
 
     eng::Object* rider = buildRider(e, bike, s, 0.55f, -0.25f);
-    frame->setTag("Untagged");
-    (void)seat;
 
     // Components in the order they act each physics step: the rider decides, the manager hands
     // the controls over, the controller drives.

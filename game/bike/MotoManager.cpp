@@ -1,5 +1,6 @@
 #include "game/bike/MotoManager.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
@@ -14,7 +15,6 @@
 #include "game/bike/MotoCollider.h"
 #include "game/bike/MotorController.h"
 #include "game/bike/PlayerControl.h"
-#include "game/bike/RiderAnimation.h"
 #include "game/gamedata/GlobalData.h"
 
 const std::array<std::string, 10> MotoManager::animationName{
@@ -27,12 +27,12 @@ void MotoManager::awake() {
 
 bool MotoManager::isPlayer() const { return motoCtrl && !motoCtrl->isAI; }
 
-RiderAnimation* MotoManager::riderAnimation() const {
-    return player ? player->object().getComponent<RiderAnimation>() : nullptr;
+eng::Animation* MotoManager::riderAnimation() const {
+    return player ? player->object().getComponent<eng::Animation>() : nullptr;
 }
 
 void MotoManager::crossFade(const std::string& clip, float t) {
-    if (RiderAnimation* a = riderAnimation()) a->crossFade(clip, t);
+    if (eng::Animation* a = riderAnimation()) a->crossFade(clip, t);
 }
 
 void MotoManager::init() {
@@ -73,18 +73,16 @@ void MotoManager::init() {
         if (o)
             if (auto* r = o->getComponent<eng::MeshRenderer>()) r->material()->setColor("_Color", paint);
 
-    if (RiderAnimation* a = riderAnimation()) {
+    if (eng::Animation* a = riderAnimation()) {
         for (int i = 0; i < 10; ++i) {
-            RiderAnimation::Clip* c = a->clip(animationName[static_cast<size_t>(i)]);
-            if (!c) {
-                eng::Log::errorf("MotoManager: rider clip \"{}\" is missing", animationName[static_cast<size_t>(i)]);
-                continue;
-            }
+            eng::AnimationState* st = a->state(animationName[static_cast<size_t>(i)]);
+            if (!st) continue;  // the player logs the missing clip
             const bool loop = i == 4 || i == 5;
-            c->wrapMode = loop ? RiderAnimation::WrapMode::Loop : RiderAnimation::WrapMode::ClampForever;
-            if (loop) c->speed = 2.f;
-            c->layer = (i == 8 || i == 9) ? 2 : 1;
-            c->blend = (i == 8 || i == 9) ? RiderAnimation::Blend::Additive : RiderAnimation::Blend::Blend;
+            st->wrapMode = loop ? eng::WrapMode::Loop : eng::WrapMode::ClampForever;
+            if (loop) st->speed = 2.f;
+            const bool additive = i == 8 || i == 9;
+            st->layer = additive ? 2 : 1;
+            st->blendMode = additive ? eng::AnimationBlendMode::Additive : eng::AnimationBlendMode::Blend;
         }
     }
     crossFade("tingche", 0.5f);
@@ -198,7 +196,7 @@ void MotoManager::crashAnimation(eng::Vec3 v) {
     } else if (host) {
         host->disableCameraControl(&object());
     }
-    if (RiderAnimation* a = riderAnimation()) a->setEnabled(false);
+    if (eng::Animation* a = riderAnimation()) a->setEnabled(false);
     if (playerCtrl) playerCtrl->crashStrike(v);
     invoke("renewDrive", crashAnimationTime, [this] { renewDrive(); });
 }
@@ -208,7 +206,7 @@ void MotoManager::renewDrive() {
     if (!motoCtrl) return;
     motoCtrl->isCrash = false;
     if (freezeCol) freezeCol->setColliderSize(false);
-    if (RiderAnimation* a = riderAnimation()) a->setEnabled(true);
+    if (eng::Animation* a = riderAnimation()) a->setEnabled(true);
     if (playerCtrl) playerCtrl->renewDrive();
     if (freezeCol) freezeCol->setEnabled(true);
     motoCtrl->setEnabled(true);
@@ -265,7 +263,7 @@ void MotoManager::reset() {
     cancelInvoke();
     motoCtrl->isCrash = false;
     if (freezeCol) freezeCol->reset();
-    if (RiderAnimation* a = riderAnimation()) a->setEnabled(true);
+    if (eng::Animation* a = riderAnimation()) a->setEnabled(true);
     if (playerCtrl) playerCtrl->reset();
     if (freezeCol) freezeCol->setEnabled(true);
     motoCtrl->setEnabled(true);

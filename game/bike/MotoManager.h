@@ -19,7 +19,7 @@ class MotoCollider;
 class AIControl;
 class PlayerControl;
 class FreezeCollider;
-class RiderAnimation;
+namespace eng { class Animation; }
 
 class MotoManager : public eng::Component {
 public:
@@ -53,7 +53,7 @@ public:
     void activeCollider();
     void hideBody();
     void activeBody();
-    RiderAnimation* riderAnimation() const;
+    eng::Animation* riderAnimation() const;
     bool bodyVisible() const { return _bodyVisible; }
 
     void awake() override;
