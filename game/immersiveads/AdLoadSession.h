@@ -17,7 +17,6 @@ struct AdLoadSession {
     // What the request's log lines name: the loader kind and the aspect text of this attempt.
     mobileads::ImmersiveAdFormat LoaderKind = mobileads::ImmersiveAdFormat::Display3D;
     std::string AspectLog;
-    std::shared_ptr<mobileads::ImmersiveAdLoader> Loader;
 };
 
 using AdLoadSessionPtr = std::shared_ptr<AdLoadSession>;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 // Reports ready on the next frame, like a real backend that answers through the dispatcher.
 class NextFrameBackend : public IAdsBackend {
@@ -39,7 +40,7 @@ protected:
         eng::Log::setStderrEnabled(false);
         resetStatics();
         dataDir = std::filesystem::temp_directory_path() /
-                  ("veldrane_ads_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ("veldrane_ads_" + std::to_string(::getpid()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);

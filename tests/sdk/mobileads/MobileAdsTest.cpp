@@ -21,6 +21,7 @@
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 using namespace mobileads;
 using Outcome = ScriptedAdNetwork::Outcome;
@@ -322,7 +323,7 @@ TEST_F(SdkTest, HouseNetworkServesBundledCreativesAtTheRequestedAspect) {
 TEST_F(SdkTest, DamagedOrMissingCreativeFilesAreSkipped) {
     namespace fs = std::filesystem;
     const fs::path original = eng::Resources::contentDir();
-    const fs::path dir = fs::temp_directory_path() / "veldrane_house_ads_test";
+    const fs::path dir = fs::temp_directory_path() / ("veldrane_house_ads_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "ads/creatives");
     std::ofstream(dir / "ads/house_ads.json")
