@@ -353,13 +353,13 @@ void GameController::update() {
 
 void GameController::stepRule(float dt) {
     levelTime += dt;
-    if (!playerMoto) return;
+    const int passedLaps = playerMoto ? playerMoto->hasPassedLaps : 0;
     switch (rule()) {
     case PlayMethod::Normal:
-        if (playerMoto->hasPassedLaps >= GlobalData::laps) setState(GameState::Complete);
+        if (playerMoto && passedLaps >= GlobalData::laps) setState(GameState::Complete);
         break;
     case PlayMethod::TimeTrail:
-        if (playerMoto->hasPassedLaps < GlobalData::laps) {
+        if (passedLaps < GlobalData::laps) {
             timeTrailTimeLeft -= dt;
             if (timeTrailTimeLeft < 0.f) {
                 timeTrailTimeLeft = 0.f;

@@ -141,12 +141,14 @@ public:
     void onDestroy() override;
     void onApplicationFocus(bool hasFocus) override;
 
+    // One frame of the rule's clock (after the start signal), and one knock-out interval's end.
+    void stepRule(float dt);
+    void knockOutStep();
+
 private:
     void configureBikes();
     void balanceAiTorque();
     void changeLastTwoAITorque();
     void prepareRule();
-    void stepRule(float dt);
-    void knockOutStep();
     int slotCount() const;
 };

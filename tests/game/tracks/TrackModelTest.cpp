@@ -1,0 +1,124 @@
+// The track models as the race scene instantiates them: collidable surfaces with their layer and
+// tags, the named gates, the checkpoint group, the shared Brazil model with its two layouts'
+// extra models, and minimaps whose reference pair maps the track onto the map.
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/gamedata/TrackData.h"
+#include "game/tracks/TrackCatalog.h"
+#include "game/tracks/TrackModel.h"
+#include "game/tracks/TrackPrefabs.h"
+#include "game/tracks/TrackProps.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrackModelTest : public ::testing::Test {
+protected:
+    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}};
+    void SetUp() override { TrackPrefabs::registerAll(); }
+    static eng::Transform* child(eng::Object* root, const char* name) { return root->transform().findDeep(name); }
+};
+
+TEST_F(TrackModelTest, ModelCarriesSurfacesGatesAndCheckpoints) {
+    eng::Object* track = eng::Resources::instantiate("track/trackForMountains");
+    ASSERT_NE(track, nullptr);
+    const int road = eng::LayerMask::nameToLayer("Road");
+    ASSERT_GE(road, 0);
+    for (auto [name, tag] : {std::pair{"road", "Untagged"}, std::pair{"sand", "Sand"}, std::pair{"grass", "Grass"}}) {
+        eng::Transform* t = child(track, name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->object().layer(), road) << name;
+        EXPECT_EQ(t->object().tag(), tag) << name;
+        auto* mc = t->object().getComponent<eng::MeshCollider>();
+        ASSERT_NE(mc, nullptr) << name;
+        EXPECT_GT(mc->mesh()->triangleCount(), 100) << name;
+    }
+    eng::Transform* wall = child(track, "wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_NE(wall->object().layer(), road) << "walls are scenery: hitting them is a crash";
+    for (const char* gate : {"colliderTerminal", "colliderHalf", "colliderStartBrake", "colliderEndBrake", "tempColliderTerminal"}) {
+        eng::Transform* g = child(track, gate);
+        ASSERT_NE(g, nullptr) << gate;
+        auto* box = g->object().getComponent<eng::BoxCollider>();
+        ASSERT_NE(box, nullptr) << gate;
+        EXPECT_TRUE(box->isTrigger()) << gate;
+    }
+    eng::Transform* flags = child(track, "timeFlagParent");
+    ASSERT_NE(flags, nullptr);
+    ASSERT_EQ(flags->childCount(), 4);
+    for (eng::Transform* f : flags->children()) {
+        EXPECT_EQ(f->object().name(), "timeFlag");
+        EXPECT_NE(f->find("glare"), nullptr);
+    }
+    EXPECT_NE(child(track, "mapPoint1"), nullptr);
+    // Static scenery is merged: one renderer per surface or scenery kind, not per tree.
+    EXPECT_LT(track->getComponentsInChildren<eng::MeshRenderer>().size(), 30u);
+}
+
+TEST_F(TrackModelTest, BrazilLayoutsShareTheModelAndCarryTheirOwnGates) {
+    const TrackInfo& a = TrackData::allTrack[4];
+    const TrackInfo& b = TrackData::allTrack[5];
+    ASSERT_EQ(a.name, b.name);
+    eng::Object* model = eng::Resources::instantiate("track/" + a.name);
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(child(model, "colliderTerminal"), nullptr);
+    EXPECT_EQ(child(model, "colliderHalf"), nullptr) << "half-way gates differ per layout";
+    eng::Object* arrows1 = eng::Resources::instantiate("track/" + a.extraCollider);
+    eng::Object* arrows2 = eng::Resources::instantiate("track/" + b.extraCollider);
+    ASSERT_NE(arrows1, nullptr);
+    ASSERT_NE(arrows2, nullptr);
+    eng::Vec3 half1 = child(arrows1, "colliderHalf")->position(), half2 = child(arrows2, "colliderHalf")->position();
+    EXPECT_GT(glm::length(half1 - half2), 50.f);
+    auto* scroll = child(arrows1, "arrows")->object().getComponent<ArrowUVOffset>();
+    ASSERT_NE(scroll, nullptr);
+    auto mat = child(arrows1, "arrows")->object().getComponent<eng::MeshRenderer>()->sharedMaterial();
+    float before = mat->mainTextureOffset.x;
+    e.runFrames(3);
+    EXPECT_LT(mat->mainTextureOffset.x, before) << "the chevrons scroll towards -u";
+    EXPECT_EQ(child(model, "TimeFlagTrack"), nullptr);
+    EXPECT_NE(child(arrows2, "TimeFlagTrack"), nullptr);
+}
+
+TEST_F(TrackModelTest, MinimapReferencePairMapsTheTrackOntoTheMap) {
+    for (int id : {0, 3, 7}) {
+        const TrackInfo& info = TrackData::allTrack[static_cast<size_t>(id)];
+        eng::Object* track = eng::Resources::instantiate("track/" + info.name);
+        eng::Object* map = eng::Resources::instantiate("miniMap/" + info.miniMapName);
+        ASSERT_NE(map, nullptr);
+        track->transform().setPosition(info.pos);
+        map->transform().setPosition(info.mapPos);
+        eng::Vec3 p1 = child(track, "mapPoint1")->position(), p2 = child(track, "mapPoint2")->position();
+        eng::Vec3 m1 = child(map, "miniMapPoint1")->position(), m2 = child(map, "miniMapPoint2")->position();
+        TrackPrefabs::MinimapFit fit = TrackPrefabs::minimapFit(id);
+        float k = glm::length(m1 - m2) / glm::length(p1 - p2);
+        EXPECT_NEAR(k, fit.k, fit.k * 0.01f);
+        eng::Vec3 mapped = k * p2 + (m1 - k * p1);
+        EXPECT_NEAR(mapped.x, m2.x, 1e-3f);
+        EXPECT_NEAR(mapped.z, m2.z, 1e-3f);
+        // The map sits where the race UI camera looks.
+        EXPECT_NEAR(m1.y, fit.centre.y, 1e-3f);
+        EXPECT_LT(glm::length(eng::math::groundPlane(map->transform().findDeep("map")->object()
+                                                         .getComponent<eng::MeshFilter>()->mesh->bounds().center() +
+                                                     info.mapPos - fit.centre)),
+                  0.5f);
+    }
+}
+
+TEST_F(TrackModelTest, SeaPicksItsMaterialByDeviceClass) {
+    EXPECT_STREQ(SeaMaterial::materialFor(SeaType::SeaAGT, true), "materials/sea_agt");
+    EXPECT_STREQ(SeaMaterial::materialFor(SeaType::SeaMala, true), "materials/seaMala");
+    EXPECT_STREQ(SeaMaterial::materialFor(SeaType::WaterAGT, true), "materials/water_agt");
+    EXPECT_STREQ(SeaMaterial::materialFor(SeaType::SeaMala, false), "materials/commonSea");
+    eng::Object* agt = eng::Resources::instantiate("track/" + TrackData::allTrack[2].name);
+    ASSERT_NE(child(agt, "sea"), nullptr) << "the Argentina circuit lies by the sea";
+    EXPECT_NE(child(agt, "sea")->object().getComponent<eng::MeshRenderer>()->sharedMaterial(), nullptr);
+}
+
+} // namespace
