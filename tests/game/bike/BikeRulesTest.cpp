@@ -1,0 +1,145 @@
+// Race rules the bike applies: the computer riders' speed cap, the hand-over of the controls,
+// the time-trial checkpoints and the wrong-way crash.
+#include "BikeFixture.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "game/bike/AIControl.h"
+#include "game/bike/MotoCollider.h"
+#include "game/bike/MotoManager.h"
+#include "game/bike/MotorController.h"
+#include "game/gamedata/GlobalData.h"
+
+#include <map>
+
+namespace {
+// Progress by slot, difficulty and the time-trial clock, as the race controller would report.
+class RulesHost : public TestRaceHost {
+public:
+    std::map<int, float> progress;
+    int level = 1;
+    float timeLeft = 30.f;
+    int flagIndex = 0, flagCount = 4, hidden = -1, shown = -1;
+    float hint = 0.f;
+    float getAIPassePoint(int id) const override { return progress.count(id) ? progress.at(id) : 0.f; }
+    int difficulty() const override { return level; }
+    float timeTrailTimeLeft() const override { return timeLeft; }
+    void setTimeTrailTimeLeft(float s) override { timeLeft = s; }
+    float timeRewardInTimeTrail() const override { return 5.f; }
+    float timeExtraAddAt(int i) const override { return i == 0 ? 10.f : 8.f; }
+    bool hasTimeFlagTrack() const override { return true; }
+    int timeFlagCurrentIndex() const override { return flagIndex; }
+    void setTimeFlagCurrentIndex(int i) override { flagIndex = i; }
+    int timeFlagCount() const override { return flagCount; }
+    void hideTimeFlag(int i) override { hidden = i; }
+    void showTimeFlag(int i) override { shown = i; }
+    void showAddTimeHint(float s) override { hint = s; }
+};
+
+class RulesTest : public BikeFixture {
+protected:
+    void SetUp() override {
+        BikeFixture::SetUp();
+        BikeRaceHost::instance = &rules;
+    }
+    RulesHost rules;
+};
+} // namespace
+
+TEST_F(RulesTest, CatchUpAndHoldBackFollowTheGapToThePlayer) {
+    TestBike ai = addBike(0, true, 0);
+    ai.ctrl->motoMaxSpeed = 100.f;
+    ai.ai->speedChange = true;
+    ai.ai->speedChangeRatio = 0.1f;
+    rules.level = 2;
+    struct Case { float gap; float before; float after; };
+    // Difficulty 2: lower from 1.5 ahead, top speed between -1 and -0.5, raise at -1 and below.
+    for (Case c : {Case{-0.25f, 77.f, 77.f}, Case{-0.5f, 77.f, 100.f}, Case{1.5f, 100.f, 90.f}, Case{-1.0f, 90.f, 110.f}}) {
+        rules.progress[0] = 10.f + c.gap;
+        rules.progress[5] = 10.f;
+        ai.ctrl->currentMaxSpeed = c.before;
+        ai.ai->changeMaxSpeed();
+        EXPECT_FLOAT_EQ(ai.ctrl->currentMaxSpeed, c.after) << c.gap;
+    }
+    rules.wrongWay = true;
+    ai.ai->calculateSpeedCtrl();
+    EXPECT_EQ(ai.ctrl->currentMaxSpeed, 20.f) << "the player rides the wrong way";
+}
+
+TEST_F(RulesTest, HandOverOfTheControls) {
+    TestBike player = addBike(0, false, 5);
+    TestBike ai = addBike(1, true, 0);
+    // A computer-ridden bike that lost its rider reference rides one step with zero controls.
+    ai.manager->motoAI = nullptr;
+    ai.ai->steer = 0.5f;
+    ai.ai->accel = 1.f;
+    ai.manager->setMotoCtrlData();
+    EXPECT_EQ(ai.ctrl->accel, 0.f);
+    EXPECT_EQ(ai.ctrl->steer, 0.f);
+    ai.manager->setMotoCtrlData();
+    EXPECT_EQ(ai.ctrl->accel, 1.f);
+    EXPECT_EQ(ai.ctrl->steer, 0.5f);
+
+    // The brake button forces the brake in a forward gear only.
+    GlobalData::isGravityControl = false;
+    rules.speedValue = -0.6f;
+    rules.reduceSpeed = true;
+    rules.direction = -0.3f;
+    player.ctrl->currentGear = 2;
+    player.manager->setMotoCtrlData();
+    EXPECT_TRUE(player.ctrl->brake);
+    EXPECT_FLOAT_EQ(player.ctrl->accel, -0.6f);
+    EXPECT_FLOAT_EQ(player.ctrl->steer, -0.3f);
+    player.ctrl->currentGear = 0;
+    player.manager->setMotoCtrlData();
+    EXPECT_FALSE(player.ctrl->brake);
+    EXPECT_FLOAT_EQ(player.ctrl->accel, -0.6f);
+}
+
+TEST_F(RulesTest, TimeTrialCheckpointsAddTimeAndMoveTheFlag) {
+    TestBike player = addBike(0, false, 5);
+    steps(1);
+    GlobalData::currentPlayMethod = static_cast<int>(PlayMethod::TimeTrail);
+    GlobalData::laps = 3;
+    eng::Object* flag = engine->createObject("timeFlag");
+    auto* trigger = flag->addComponent<eng::BoxCollider>();
+    auto* col = player.object->getComponent<MotoCollider>();
+    col->onTriggerEnter(*trigger);
+    EXPECT_FLOAT_EQ(rules.hint, 15.f) << "reward + the first extra";
+    EXPECT_FLOAT_EQ(rules.timeLeft, 45.f);
+    EXPECT_EQ(rules.flagIndex, 1);
+    EXPECT_EQ(rules.shown, 1);
+    // On the last lap with the flag list ending after the next one, the flag is only hidden.
+    player.ctrl->hasPassedLaps = 2;
+    rules.flagIndex = 2;
+    col->onTriggerEnter(*trigger);
+    EXPECT_EQ(rules.hidden, 2);
+    EXPECT_EQ(rules.flagIndex, 2);
+    GlobalData::currentPlayMethod = static_cast<int>(PlayMethod::Normal);
+}
+
+TEST_F(RulesTest, RidingTheWrongWayIntoAComputerRiderCrashes) {
+    TestBike player = addBike(0, false, 5);
+    TestBike ai = addBike(1, true, 0);
+    ai.ai->setEnabled(false);
+    place(ai, {50.f, 0.34f, -60.f}, TestLoop::startRotation());
+    place(player, {50.f, 0.34f, -57.f}, eng::math::euler(0, 180.f, 0));
+    steps(2);
+    ASSERT_TRUE(player.ctrl->isWrongDirection);
+    rules.speedValue = 0.5f;  // rolling on towards it, far below the danger speed
+    for (int i = 0; i < 300 && !player.ctrl->isCrash; ++i) steps(1);
+    EXPECT_TRUE(player.ctrl->isCrash);
+    EXPECT_FALSE(ai.ctrl->isCrash);
+}
+
+TEST_F(RulesTest, ARiderThatNeverGotGoingIsNeverPutBack) {
+    TestBike ai = addBike(0, true, 0);
+    ai.ai->setEnabled(true);
+    for (int i = 0; i < 300; ++i) {
+        ai.ai->targetAcccel = 0.f;
+        steps(1);
+    }
+    EXPECT_EQ(ai.ai->resetCount(), 0);
+    EXPECT_FALSE(ai.ai->startReset);
+}
