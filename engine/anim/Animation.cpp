@@ -20,6 +20,8 @@ struct Accumulator {
     float scaleWeight = 0.f;
     bool touched = false;
     const void* binding = nullptr;
+    float remaining = 1.f;   // weight the layers above have left
+    float layerSum = 0.f;    // weight the current layer asks for
 };
 
 Vec4 asVec4(Quat q) { return Vec4(q.x, q.y, q.z, q.w); }
@@ -213,30 +215,35 @@ void Animation::sample() {
         }
         return {t, &b};
     };
+    auto inLayer = [](const AnimationState& s, int layer) {
+        return s.enabled && s.weight > 0.f && s.clip() && s.blendMode == AnimationBlendMode::Blend && s.layer == layer;
+    };
 
-    float remaining = 1.f;
-    for (int li = 0; li < layerCount && remaining > 1e-6f; ++li) {
-        float sum = 0.f;
-        for (auto& s : _states)
-            if (s->enabled && s->weight > 0.f && s->clip() && s->blendMode == AnimationBlendMode::Blend &&
-                s->layer == layers[li])
-                sum += s->weight;
-        if (sum <= 0.f) continue;
-        float norm = sum > 1.f ? 1.f / sum : 1.f;
+    // Weight is shared per transform: a layer only claims the transforms its clips animate, so an
+    // arm-only clip above a whole-body one leaves the legs to the layer below.
+    for (int li = 0; li < layerCount; ++li) {
         for (auto& s : _states) {
-            if (!s->enabled || s->weight <= 0.f || !s->clip() || s->blendMode != AnimationBlendMode::Blend ||
-                s->layer != layers[li])
-                continue;
-            float w = s->weight * norm * remaining;
+            if (!inLayer(*s, layers[li])) continue;
+            for (const TransformCurve& curve : s->clip()->curves()) {
+                auto [tr, b] = bind(curve.path);
+                if (!tr) continue;
+                Accumulator& a = acc[tr];
+                a.binding = b;
+                a.layerSum += s->weight;
+            }
+        }
+        for (auto& s : _states) {
+            if (!inLayer(*s, layers[li])) continue;
             const AnimationClip& c = *s->clip();
             float t = c.wrapTime(s->time, s->effectiveWrapMode());
             for (const TransformCurve& curve : c.curves()) {
                 auto [tr, b] = bind(curve.path);
                 if (!tr) continue;
-                LocalPose p = c.sample(curve, t);
                 Accumulator& a = acc[tr];
+                float w = s->weight * (a.layerSum > 1.f ? 1.f / a.layerSum : 1.f) * a.remaining;
+                if (w <= 0.f) continue;
+                LocalPose p = c.sample(curve, t);
                 a.touched = true;
-                a.binding = b;
                 if (p.hasPosition) {
                     a.position += p.position * w;
                     a.positionWeight += w;
@@ -253,7 +260,10 @@ void Animation::sample() {
                 }
             }
         }
-        remaining -= std::min(sum, 1.f) * remaining;
+        for (auto& [tr, a] : acc) {
+            a.remaining -= std::min(a.layerSum, 1.f) * a.remaining;
+            a.layerSum = 0.f;
+        }
     }
 
     // Blended result per transform, resting pose filling what the weights left.

@@ -2,9 +2,10 @@
 // Plays clips on this object's transform and its descendants. Each frame (update) the enabled
 // states advance by the frame time (the unscaled one with useUnscaledTime, so that menus animate
 // while the game is paused), fades move their weights, and the pose is evaluated:
-//  - blended states, layer by layer from the highest: a layer takes its states' summed weight
-//    (normalised when above 1) out of what the layers above left, and the rest goes further down,
-//    ending at the pose the transforms had when first animated;
+//  - blended states, layer by layer from the highest: for each transform its clips animate, a
+//    layer takes its states' summed weight (normalised when above 1) out of what the layers above
+//    left, and the rest goes further down, ending at the pose the transform had when first
+//    animated (so an arm-only clip on a high layer leaves the legs to the layers below);
 //  - then additive states add their change from their clip's first frame, times their weight.
 // Only the channels a clip has keys for are written.
 #include "engine/anim/AnimationState.h"
