@@ -41,7 +41,7 @@ std::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
     until = realNow() + w.seconds;
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::await_transform(WaitUntil&& w) {
     wait = WaitKind::Until;
     condition = std::move(w.condition);
     return {};

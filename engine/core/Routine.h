@@ -46,7 +46,7 @@ public:
         std::suspend_always await_transform(WaitFrame);
         std::suspend_always await_transform(WaitSeconds w);
         std::suspend_always await_transform(WaitRealSeconds w);
-        std::suspend_always await_transform(WaitUntil w);
+        std::suspend_always await_transform(WaitUntil&& w);
         std::suspend_always await_transform(Routine&& nested);
     };
 

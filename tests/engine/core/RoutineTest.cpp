@@ -120,3 +120,23 @@ TEST_F(RoutineTest, WaitUntilPollsEachFrame) {
     e.frame();
     EXPECT_TRUE(w->done);
 }
+
+TEST_F(RoutineTest, WaitUntilHeldInALocalOwnsItsCapturedState) {
+    struct Holder : Component {
+        std::shared_ptr<int> flag = std::make_shared<int>(0);
+        bool done = false;
+        Routine run() {
+            WaitUntil untilSet{[f = flag] { return *f != 0; }};
+            co_await std::move(untilSet);
+            done = true;
+        }
+    };
+    auto* h = e.createObject("h")->addComponent<Holder>();
+    h->startRoutine(h->run());
+    e.runFrames(2);
+    EXPECT_FALSE(h->done);
+    *h->flag = 1;
+    e.frame();
+    EXPECT_TRUE(h->done);
+    EXPECT_EQ(h->flag.use_count(), 1) << "the wait released its copy";
+}
