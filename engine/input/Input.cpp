@@ -55,6 +55,7 @@ struct State {
     SDL_SensorID accelSensor = -1;
 
     std::string textPending, text;
+    bool textInputActive = false;
 
     AxisSettings horizontalSettings, verticalSettings;
     float horizontal = 0, vertical = 0;   // smoothed keyboard parts
@@ -202,6 +203,15 @@ bool getKeyUp(Key k) {
 }
 bool anyKeyDown() { return s().keysDown.any() || s().padDown.any() || s().mouseDown.any(); }
 const std::string& inputString() { return s().text; }
+
+void setTextInputActive(bool active) {
+    s().textInputActive = active;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (active) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+bool textInputActive() { return s().textInputActive; }
 
 float getAxis(std::string_view name) {
     Axis a = axisOf(name);

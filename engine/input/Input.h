@@ -48,6 +48,9 @@ bool getKeyUp(Key key);
 bool anyKeyDown();
 // Text typed this frame (UTF-8), for text fields.
 const std::string& inputString();
+// Text fields ask for typed text while selected (on a phone this raises the on-screen keyboard).
+void setTextInputActive(bool active);
+bool textInputActive();
 
 // Named axes and buttons. Unknown names log once and read 0 / false.
 float getAxis(std::string_view name);

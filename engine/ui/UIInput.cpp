@@ -51,8 +51,10 @@ void UIInput::setSelected(bool selected) {
     } else if (g_selected == this) {
         g_selected = nullptr;
     }
+    bool was = _selected;
     _selected = selected;
     _blink = 0.f;
+    if (was != selected) Input::setTextInputActive(selected);
     refresh();
 }
 
@@ -63,7 +65,10 @@ void UIInput::onDisable() {
 }
 
 void UIInput::onDestroy() {
-    if (g_selected == this) g_selected = nullptr;
+    if (g_selected == this) {
+        g_selected = nullptr;
+        Input::setTextInputActive(false);
+    }
 }
 
 void UIInput::update() {

@@ -109,9 +109,17 @@ void UIRoot::applyLayout() {
     float s = pixelScale();
     Vec2 size = UIScreen::size();
     Transform& t = transform();
-    if (t.parent()) t.setParent(nullptr);   // a root is a root: its world space is the screen
-    t.setLocalPosition({size.x / 2, size.y / 2, 0.f});
     t.setLocalRotation(Quat(1, 0, 0, 0));
+    if (Transform* parent = t.parent()) {
+        // A root kept under a surviving object (overlays that outlive scenes) still maps onto the
+        // screen: its world pose is set through the parent's.
+        Vec3 ps = parent->lossyScale();
+        t.setLocalScale({ps.x != 0 ? s / ps.x : s, ps.y != 0 ? s / ps.y : s, 1.f});
+        t.setRotation(Quat(1, 0, 0, 0));
+        t.setPosition({size.x / 2, size.y / 2, 0.f});
+        return;
+    }
+    t.setLocalPosition({size.x / 2, size.y / 2, 0.f});
     t.setLocalScale({s, s, 1.f});
 }
 

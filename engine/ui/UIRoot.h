@@ -7,6 +7,10 @@
 // is the bottom-left corner of the 800 × 480 design. World positions of UI objects are therefore
 // screen pixels from the bottom-left.
 //
+// A root is best a top-level object; under a parent (one that survives scene loads, say) it
+// still places itself on the screen through the parent, which should then be neither rotated
+// nor moved during the frame.
+//
 // Several roots may exist (menus, overlays); drawOrder orders them, and the pointer goes to the
 // topmost widget over all of them.
 #include "engine/core/Component.h"

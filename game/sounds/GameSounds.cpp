@@ -1,6 +1,8 @@
 #include "game/sounds/GameSounds.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "game/sounds/EffectSounds.h"
 #include "game/sounds/EngineSound.h"
 #include "game/sounds/MusicComposer.h"
@@ -85,4 +87,23 @@ void GameSounds::registerResources() {
         eng::AudioClips::registerGenerated(resourcePath(type), [type] { return clipFor(type); });
     }
     eng::AudioClips::registerGenerated(ENGINE_PATH, [] { return engineLoop(); });
+}
+
+eng::AudioSource* GameSounds::addSource(eng::Object& object, AudioType type) {
+    eng::AudioClipPtr clip = clipFor(type);
+    if (!clip) return nullptr;
+    auto* s = object.addComponent<eng::AudioSource>();
+    s->setClip(clip);
+    s->setLoop(loops(type));
+    // Music sits under the effects.
+    if (type == AudioType::Menu || type == AudioType::BackGroundMusicInPlay) s->setVolume(0.6f);
+    return s;
+}
+
+eng::AudioSource* GameSounds::addEngineSource(eng::Object& object) {
+    auto* s = object.addComponent<eng::AudioSource>();
+    s->setClip(engineLoop());
+    s->setLoop(true);
+    s->spatialBlend = 1.f;
+    return s;
 }

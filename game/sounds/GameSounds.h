@@ -11,6 +11,11 @@
 
 #include <string>
 
+namespace eng {
+class AudioSource;
+class Object;
+} // namespace eng
+
 class GameSounds {
 public:
     // Null (and a log line) for Null_Start, Null_End and anything outside them.
@@ -22,4 +27,9 @@ public:
     static std::string resourcePath(AudioType type);
     static const char* ENGINE_PATH;   // "sounds/engine"
     static void registerResources();
+    // Adds a source for the slot to the object: its clip, looping for the loops, not playing yet.
+    // Null for an invalid slot.
+    static eng::AudioSource* addSource(eng::Object& object, AudioType type);
+    // The same for the engine loop.
+    static eng::AudioSource* addEngineSource(eng::Object& object);
 };

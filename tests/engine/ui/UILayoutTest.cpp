@@ -40,6 +40,23 @@ TEST_F(UIFixture, DesignUnitsFitTheScreenHeight) {
     }
 }
 
+TEST_F(UIFixture, RootUnderASurvivingParentStillMapsOntoTheScreen) {
+    eng::Object* keeper = engine.createObject("Ads");
+    keeper->transform().setLocalPosition({100, 50, 0});
+    keeper->transform().setLocalScale({2, 2, 1});
+    eng::UIRoot* overlay = eng::UIBuild::root(engine, "Overlay", 3);
+    overlay->object().transform().setParent(&keeper->transform());
+    auto* w = eng::UIBuild::widget(&overlay->object(), "banner", {100, 50}, {-400, -240});
+    w->pivot = {0, 0};
+    setScreen(1600, 960);
+    overlay->applyLayout();
+    EXPECT_EQ(overlay->object().parent(), keeper);
+    eng::Rect r = w->screenRect();
+    EXPECT_NEAR(r.x, 0.f, 1e-3);
+    EXPECT_NEAR(r.y, 0.f, 1e-3);
+    EXPECT_NEAR(r.width, 200.f, 1e-3);
+}
+
 TEST_F(UIFixture, ScreenResizeNotifiesOncePerChange) {
     int calls = 0;
     int id = eng::UIScreen::addResizeListener([&] { ++calls; });

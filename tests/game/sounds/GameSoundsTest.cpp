@@ -1,4 +1,7 @@
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "game/sounds/GameSounds.h"
 
@@ -86,6 +89,27 @@ TEST(GameSounds, ClipsResolveAsResources) {
     EXPECT_EQ(GameSounds::resourcePath(AudioType::Coin), "sounds/coin");
     EXPECT_EQ(eng::Resources::load<eng::AudioClip>("sounds/coin"), GameSounds::clipFor(AudioType::Coin));
     EXPECT_EQ(eng::Resources::load<eng::AudioClip>(GameSounds::ENGINE_PATH), GameSounds::engineLoop());
+}
+
+TEST(GameSounds, SourcesForSlotsLoopWhereTheyShould) {
+    eng::Engine engine({std::make_shared<eng::ManualClock>(0.5), 0.01f});
+    eng::Object* player = engine.createObject("AudioController");
+    auto* music = GameSounds::addSource(*player, AudioType::BackGroundMusicInPlay);
+    auto* coin = GameSounds::addSource(*player, AudioType::Coin);
+    ASSERT_TRUE(music && coin);
+    EXPECT_TRUE(music->loop());
+    EXPECT_FALSE(coin->loop());
+    EXPECT_FALSE(music->isPlaying());
+    music->play();
+    coin->play();
+    engine.runFrames(4);   // two seconds: the chime is over, the music goes on
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(coin->isPlaying());
+    eng::LogCapture log;
+    EXPECT_EQ(GameSounds::addSource(*player, AudioType::Null_End), nullptr);
+    auto* engineSound = GameSounds::addEngineSource(*player);
+    EXPECT_TRUE(engineSound->loop());
+    EXPECT_EQ(engineSound->clip(), GameSounds::engineLoop());
 }
 
 } // namespace
