@@ -13,6 +13,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/bike/AIControl.h"
+#include "game/bike/BikeAssets.h"
 #include "game/bike/FreezeCollider.h"
 #include "game/bike/MeshKit.h"
 #include "game/bike/MotoCollider.h"
@@ -135,6 +136,7 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
     if (!ep) return nullptr;
     eng::Engine& e = *ep;
     TestLoop::defineLayers();
+    BikeAssets::registerAll();
     const Style s = styleFor(index);
     const std::string name = "moto" + std::to_string(index + 1);
     eng::Object* bike = e.createObject(name, parent);
@@ -239,6 +241,7 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
 }
 
 void BikeModels::registerAll() {
+    BikeAssets::registerAll();
     for (int i = 0; i < COUNT; ++i)
         eng::Resources::registerPrefab("moto/moto" + std::to_string(i + 1),
                                        [i](eng::Object* parent) { return build(i, parent); });

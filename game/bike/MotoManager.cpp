@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/bike/AIControl.h"
+#include "game/bike/BikeAssets.h"
 #include "game/bike/BikeEngineAudio.h"
 #include "game/bike/BikeRaceHost.h"
 #include "game/bike/FreezeCollider.h"
@@ -56,14 +57,14 @@ void MotoManager::init() {
     if (GlobalData::isGoodDevice) {
         BikeRaceHost* host = BikeRaceHost::instance;
         const int n = 1 + (isPlayer() ? GlobalData::currentPlayerMotoID : (host && motoCtrl ? host->aiID(motoCtrl->currentLoadID) : 0));
-        motoSpecialMat = eng::Resources::load<eng::Material>("materials/motoNormalShader" + std::to_string(n));
+        motoSpecialMat = BikeAssets::material("materials/motoNormalShader" + std::to_string(n));
         for (eng::Object* o : rendersObj)
             if (o)
                 if (auto* r = o->getComponent<eng::MeshRenderer>()) r->setSharedMaterial(motoSpecialMat);
         if (boli)
             if (auto* r = boli->getComponent<eng::MeshRenderer>())
-                r->setSharedMaterial(eng::Resources::load<eng::Material>("materials/boli"));
-        auto wheelMat = eng::Resources::load<eng::Material>("materials/motoWheelShader" + std::to_string(n));
+                r->setSharedMaterial(BikeAssets::material("materials/boli"));
+        auto wheelMat = BikeAssets::material("materials/motoWheelShader" + std::to_string(n));
         for (eng::Object* o : wheels)
             if (o)
                 if (auto* r = o->getComponent<eng::MeshRenderer>()) r->setSharedMaterial(wheelMat);

@@ -8,6 +8,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/bike/BikeAssets.h"
 #include "game/gamedata/GlobalData.h"
 
 void PlayerControl::awake() {
@@ -59,7 +60,7 @@ void PlayerControl::setPlayerTexture(int id) {
     if (playerMesh) {
         for (eng::MeshRenderer* r : playerMesh->getComponentsInChildren<eng::MeshRenderer>(true)) {
             if (GlobalData::isGoodDevice)
-                if (auto mat = eng::Resources::load<eng::Material>("materials/playerTex")) r->setSharedMaterial(mat);
+                if (auto mat = BikeAssets::material("materials/playerTex")) r->setSharedMaterial(mat);
             if (auto tex = eng::Resources::load<eng::Texture>(_texturePath)) r->material()->setMainTexture(tex);
         }
     }

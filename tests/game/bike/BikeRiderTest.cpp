@@ -66,6 +66,23 @@ TEST_F(BikeFixture, PaintAndRiderTextureFollowTheColour) {
     b.manager->init();
     EXPECT_EQ(b.manager->colorIndex, 3);
     EXPECT_EQ(b.manager->playerCtrl->lastTexturePath(), "playerTexture/player_04");
-    for (eng::Object* o : b.manager->rendersObj)
-        EXPECT_EQ(o->getComponent<eng::MeshRenderer>()->sharedMaterial()->color(), GlobalData::motoColor[3]);
+    for (eng::Object* o : b.manager->rendersObj) {
+        auto mat = o->getComponent<eng::MeshRenderer>()->sharedMaterial();
+        EXPECT_EQ(mat->color(), GlobalData::motoColor[3]);
+        EXPECT_EQ(mat->name, "motoNormalShader1");
+    }
+    auto* riderMesh = b.manager->playerCtrl->playerMesh->getComponentInChildren<eng::MeshRenderer>();
+    ASSERT_NE(riderMesh->sharedMaterial()->mainTexture(), nullptr);
+
+    // A low-end device loads no material: the parts keep their own, only tinted.
+    GlobalData::isGoodDevice = false;
+    GlobalData::currentColorIndex = 1;
+    TestBike low = addBike(1, false, 1);
+    low.manager->init();
+    for (eng::Object* o : low.manager->rendersObj) {
+        auto mat = o->getComponent<eng::MeshRenderer>()->sharedMaterial();
+        EXPECT_EQ(mat->color(), GlobalData::motoColor[1]);
+        EXPECT_NE(mat->name.rfind("motoNormalShader", 0), 0u);
+    }
+    GlobalData::isGoodDevice = true;
 }
