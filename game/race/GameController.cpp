@@ -396,7 +396,8 @@ void GameController::knockOutStep() {
             ui().showOutFlag(SceneLoader::aiInfo[si].name);
             if (motoTransform[si]) motoTransform[si]->object().setActive(false);
             --nextKnockOutRank;
-            if (nextKnockOutRank <= 1) setState(GameState::Complete);
+            // Four eliminations leave two riders, the player one of them: the race is decided.
+            if (nextKnockOutRank <= 2) setState(GameState::Complete);
         }
         // One elimination per interval; a tie at that rank eliminates nobody.
         return;
