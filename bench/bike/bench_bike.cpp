@@ -11,7 +11,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
+
+// Counts heap allocations, so the per-step figure shows whether the step allocates.
+static std::atomic<long long> g_allocations{0};
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_PhysicsStepSixBikes(benchmark::State& state) {
     eng::Log::setStderrEnabled(false);
@@ -32,8 +45,11 @@ static void BM_PhysicsStepSixBikes(benchmark::State& state) {
         ai->setCanBrake();
     }
     engine.runFrames(300);  // off the grid and up to speed
+    const long long before = g_allocations.load();
     for (auto _ : state) engine.frame();
     state.SetItemsProcessed(state.iterations());
+    state.counters["allocs_per_step"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsStepSixBikes)->Unit(benchmark::kMicrosecond);
 
