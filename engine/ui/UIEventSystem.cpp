@@ -197,6 +197,7 @@ void process(Engine& e) {
 UIWidget* raycast(Engine& e, Vec2 screen) {
     auto roots = UIRoot::rootsOf(e);
     for (auto r = roots.rbegin(); r != roots.rend(); ++r) {
+        if (!(*r)->interactable) continue;
         auto widgets = (*r)->widgetsInDrawOrder();
         for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
             UIWidget* w = *it;

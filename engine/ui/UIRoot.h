@@ -29,6 +29,8 @@ public:
     // Fit the design height to the screen (the default) or, with fitWidth, the design width.
     bool fitWidth = false;
     int order = 0;
+    // False: the root still draws but the pointer passes through it (a screen behind a dialog).
+    bool interactable = true;
 
     // Pixels per design unit on the current screen.
     float pixelScale() const;

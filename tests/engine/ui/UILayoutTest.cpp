@@ -2,6 +2,7 @@
 
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIArt.h"
+#include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIEventSystem.h"
 
 namespace {
@@ -152,6 +153,53 @@ TEST_F(UIFixture, RaycastPicksTheTopmostTarget) {
     turned->transform().setLocalEulerAngles({0, 0, 90});
     EXPECT_EQ(eng::UIEventSystem::raycast(engine, {400, 420}), turned);
     EXPECT_EQ(eng::UIEventSystem::raycast(engine, {480, 400}), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIFixture, RectTransformsStretchAndPinAgainstTheirParents) {
+    setScreen(1920, 1080);   // 853.3 × 480 design units visible
+    eng::Object* host = eng::UIBuild::node(rootObject(), "host");
+    auto* hostRect = host->addComponent<eng::UIRectTransform>();
+    hostRect->anchorMin = {0, 0};
+    hostRect->anchorMax = {1, 1};
+    hostRect->sizeDelta = {-40, -40};
+    auto* hostWidget = host->addComponent<eng::UIWidget>();
+    eng::Object* ad = eng::UIBuild::node(host, "ad");
+    auto* adRect = ad->addComponent<eng::UIRectTransform>();
+    adRect->sizeDelta = {300, 250};
+    adRect->anchoredPosition = {0, -30, 0};
+    eng::Object* close = eng::UIBuild::node(host, "close");
+    auto* closeRect = close->addComponent<eng::UIRectTransform>();
+    closeRect->anchorMin = closeRect->anchorMax = {1, 1};
+    closeRect->pivot = {1, 1};
+    closeRect->sizeDelta = {40, 40};
+    eng::UIRectTransform::forceUpdate(*host);
+
+    EXPECT_NEAR(hostRect->width(), 853.333f - 40, 1e-2);
+    EXPECT_NEAR(hostRect->height(), 440.f, 1e-3);
+    EXPECT_NEAR(hostWidget->width, hostRect->width(), 1e-3);
+    EXPECT_FLOAT_EQ(adRect->width(), 300.f);
+    EXPECT_EQ(eng::Vec2(ad->transform().localPosition()), eng::Vec2(0, -30));
+    // The close button's top-right corner sits in the host's top-right corner.
+    eng::Vec2 hostTopRight = eng::Vec2(host->transform().transformPoint({hostRect->rect().x + hostRect->width(),
+                                                                        hostRect->rect().y + hostRect->height(), 0}));
+    EXPECT_NEAR(close->transform().position().x, hostTopRight.x, 1e-2);
+    EXPECT_NEAR(close->transform().position().y, hostTopRight.y, 1e-2);
+    EXPECT_NEAR(hostTopRight.x, 1920 - 20 * 2.25f, 1e-2);
+}
+
+TEST_F(UIFixture, RootsThatAreNotInteractableLetThePointerThrough) {
+    auto* under = eng::UIBuild::widget(rootObject(), "menuButton", {100, 100});
+    under->raycastTarget = true;
+    eng::UIRoot* dialog = eng::UIBuild::root(engine, "Dialog", 4);
+    auto* over = eng::UIBuild::widget(&dialog->object(), "dim", {800, 480});
+    over->raycastTarget = true;
+    EXPECT_EQ(eng::UIEventSystem::raycast(engine, {400, 240}), over);
+    dialog->interactable = false;
+    EXPECT_EQ(eng::UIEventSystem::raycast(engine, {400, 240}), under);
 }
 
 } // namespace
