@@ -70,8 +70,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (RigidBody* b : m.bodies) {
         if (b->_body) m.world->removeRigidBody(b->_body.get());
         b->_world = nullptr;
-        b->_colliders.clear();
-        b->_triggers.clear();
+        b->destroyBulletBody();
     }
     m.joints.clear();
     m.wheels.clear();

@@ -34,6 +34,26 @@ TEST(PhysicsWorld, IsMadeOnceAndServesTheEngine) {
     EXPECT_EQ(e->service<PhysicsWorld>(), &w);
 }
 
+TEST(PhysicsWorld, ComponentsOutlivingTheirWorldTurnInert) {
+    auto e = makeEngine();
+    Object* crate = box(*e, "crate", {0, 3, 0}, {1, 1, 1}, true);
+    Object* bike = e->createObject("bike");
+    bike->addComponent<RigidBody>();
+    addWheel(*e, bike, {0, 0, 0});
+    e->runFrames(5);
+    e->destroy(e->find("__PhysicsWorld"));  // the world goes first, as it may at the engine's end
+    e->frame();
+    auto* rb = crate->getComponent<RigidBody>();
+    EXPECT_FALSE(rb->isInWorld());
+    EXPECT_FALSE(crate->getComponent<BoxCollider>()->isInWorld());
+    rb->addForce({0, 10, 0});
+    rb->setVelocity({1, 0, 0});
+    EXPECT_EQ(rb->velocity(), Vec3(0.f));
+    e->destroy(crate);
+    e->destroy(bike);
+    e->frame();
+}
+
 TEST(RigidBody, FallsOntoStaticBoxAndRestsOnIt) {
     auto e = makeEngine();
     box(*e, "floor", {0, -0.5f, 0}, {10, 1, 10}, false);
