@@ -1,7 +1,8 @@
 #pragma once
 // The engine's sound service: owns the backend, advances it once per frame in real time and keeps
 // the listener and spatial sources placed. Create one per engine; it registers itself as the
-// engine's AudioSystem service and system and removes itself when destroyed.
+// engine's AudioSystem service and system and removes itself when destroyed (destroy it before
+// the engine).
 //
 //   eng::AudioSystem audio(engine, headless ? eng::AudioSystem::Mode::Silent : eng::AudioSystem::Mode::Device);
 #include "engine/audio/AudioBackend.h"

@@ -310,6 +310,14 @@ void handleEvent(const SDL_Event& e) {
     }
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_IsGameController(e.cdevice.which)) {
+            // Pads present at start-up are announced again by SDL; open each once.
+            SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+            bool open = false;
+            for (SDL_GameController* c : st.controllers) {
+                SDL_Joystick* j = SDL_GameControllerGetJoystick(c);
+                open = open || (j && SDL_JoystickInstanceID(j) == id);
+            }
+            if (open) break;
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                 st.controllers.push_back(c);
                 st.padsOpen = static_cast<int>(st.controllers.size());
