@@ -1,11 +1,14 @@
 #include "sdk/mobileads/HouseAdNetwork.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "sdk/mobileads/MainThreadDispatcher.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
 
 namespace mobileads {
 
@@ -132,8 +135,15 @@ AdResponse HouseAdNetwork::respond(const AdLoadRequestInfo& request) {
         r.error = {ERROR_CODE_NO_FILL, "house network did not fill this request"};
         return r;
     }
-    // Every creative is painted for any aspect, so the first acceptable aspect is served.
+    // Every creative is painted for any aspect, so the first acceptable aspect is served; with
+    // optimisation, the offered aspect nearest the screen's (the placement the ad is seen in).
     NativeAdAspectRatio aspect = request.aspectRatios.empty() ? NativeAdAspectRatio{1, 1} : request.aspectRatios.front();
+    eng::Engine* e = eng::Engine::current();
+    if (request.optimizeAspectRatio && request.aspectRatios.size() > 1 && e && e->systemInfo().screenHeight > 0) {
+        const float screen = static_cast<float>(e->systemInfo().screenWidth) / static_cast<float>(e->systemInfo().screenHeight);
+        for (const auto& a : request.aspectRatios)
+            if (a.height > 0 && std::abs(a.ratio() - screen) < std::abs(aspect.ratio() - screen)) aspect = a;
+    }
     if (aspect.width <= 0 || aspect.height <= 0) {
         r.error = {ERROR_CODE_INVALID_REQUEST, fmt::format("invalid aspect ratio {}:{}", aspect.width, aspect.height)};
         return r;

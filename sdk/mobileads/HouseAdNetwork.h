@@ -1,7 +1,8 @@
 #pragma once
 // The embedded default network: serves creatives bundled with the game (content/ads). The
 // catalogue "ads/house_ads" names the adapters, the per-unit fill rate, latency and price, and
-// the creative files; each creative is painted at whatever aspect a request asks for.
+// the creative files; each creative is painted at whatever aspect a request asks for (the first
+// offered, or with aspect optimisation the one nearest the screen's).
 #include "sdk/mobileads/AdNetwork.h"
 #include "sdk/mobileads/CreativeArt.h"
 

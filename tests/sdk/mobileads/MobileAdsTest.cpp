@@ -315,6 +315,10 @@ TEST_F(SdkTest, HouseNetworkServesBundledCreativesAtTheRequestedAspect) {
         sponsors.insert(r.creative->sponsor);
     }
     EXPECT_EQ(sponsors.size(), 6u);  // creatives rotate per unit
+    // Optimisation serves the offered aspect nearest the screen (800 × 480 here).
+    req.optimizeAspectRatio = true;
+    req.aspectRatios = {{1, 1}, {19, 10}, {32, 5}};
+    EXPECT_EQ(house.respond(req).creative->aspect, (NativeAdAspectRatio{19, 10}));
     auto status = house.initialize();
     ASSERT_EQ(status->getAdapterStatusMap().size(), 1u);
     EXPECT_EQ(status->getAdapterStatusMap()[0].second.initializationState, AdapterState::Ready);
