@@ -33,8 +33,8 @@ public:
     // Offset of the shape in the object's local space.
     Vec3 center() const { return _center; }
     void setCenter(Vec3 center);
-    // Contact friction and restitution, combined with the other side's by multiplying friction
-    // and taking the larger restitution.
+    // Contact friction and restitution, each multiplied with the other side's. A body takes the
+    // material of its first part.
     float friction() const { return _friction; }
     void setFriction(float friction);
     float bounciness() const { return _bounciness; }

@@ -81,6 +81,7 @@ void PhysicsWorld::Impl::addColliderObject(Collider* c) {
     c->_shapeScale = s;
     c->_shape = c->buildShape(s);
     c->_shapeDirty = false;
+    c->_placed = true;  // tried: a collider without a shape waits for its next change
     if (!c->_shape) return;
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c->_shape.get());

@@ -1,5 +1,6 @@
 #include "PhysicsFixtures.h"
 
+#include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/SphereCollider.h"
@@ -297,6 +298,39 @@ TEST(PhysicsWorld, SameInputsGiveTheSameResults) {
         return out;
     };
     EXPECT_EQ(run(), run());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MeshCollider, ConcaveMeshOnAMovingBodyFallsBackToItsHullAndAnEmptyOneWaitsQuietly) {
+    auto e = makeEngine();
+    addGround(*e, 20.f, 4);
+    LogCapture log;
+    Object* rock = e->createObject("rock");
+    rock->transform().setPosition({0, 2, 0});
+    auto* mc = rock->addComponent<MeshCollider>();
+    auto cube = std::make_shared<Mesh>();
+    for (int i = 0; i < 8; ++i) cube->vertices.push_back(Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+    cube->indices = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5, 2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
+    mc->setMesh(cube);
+    rock->addComponent<RigidBody>();
+    e->runFrames(200);
+    EXPECT_TRUE(log.contains("convex hull"));
+    EXPECT_NEAR(rock->transform().position().y, 0.5f, 0.05f);  // rests on its hull, not through the ground
+    Object* empty = e->createObject("empty");
+    empty->addComponent<MeshCollider>();
+    e->runFrames(20);
+    EXPECT_EQ(log.count("MeshCollider 'empty' has no mesh"), 1);
+    // Bad indices are skipped, the rest still collide.
+    Object* bad = e->createObject("bad");
+    auto broken = gridMesh(5.f, 1, 3.f);
+    broken->indices.insert(broken->indices.end(), {0, 1, 99});
+    bad->addComponent<MeshCollider>()->setMesh(broken);
+    e->frame();
+    EXPECT_TRUE(log.contains("skipped 1 triangles"));
+    EXPECT_TRUE(PhysicsWorld::current()->raycast({1, 10, 1}, {0, -1, 0}, nullptr, 8.f));
 }
 
 } // namespace
