@@ -203,3 +203,35 @@ TEST_F(UIFixture, RootsThatAreNotInteractableLetThePointerThrough) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UIFixture, GridAndTableArrangeTheirChildren) {
+    auto* grid = eng::UIBuild::grid(rootObject(), "grid", {100, 50}, 3);
+    for (const char* n : {"d", "a", "c", "b", "e"}) eng::UIBuild::widget(&grid->object(), n, {90, 40});
+    grid->object().transform().find("c")->object().setActive(false);   // hidden cells leave no gap
+    grid->sorting = eng::UIGrid::Sorting::Alphabetic;
+    grid->reposition();
+    auto pos = [&](const char* n) { return eng::Vec2(grid->object().transform().find(n)->localPosition()); };
+    EXPECT_EQ(pos("a"), eng::Vec2(0, 0));
+    EXPECT_EQ(pos("b"), eng::Vec2(100, 0));
+    EXPECT_EQ(pos("d"), eng::Vec2(200, 0));
+    EXPECT_EQ(pos("e"), eng::Vec2(0, -50));
+    grid->arrangement = eng::UIGrid::Arrangement::Vertical;
+    grid->maxPerLine = 2;
+    grid->repositionNow = true;
+    engine.frame();
+    EXPECT_EQ(pos("b"), eng::Vec2(0, -50));
+    EXPECT_EQ(pos("d"), eng::Vec2(100, 0));
+
+    eng::Object* table = eng::UIBuild::node(rootObject(), "table");
+    auto* t = table->addComponent<eng::UITable>();
+    t->padding = 10;
+    eng::UIBuild::widget(table, "row1", {200, 40});
+    eng::UIBuild::widget(table, "row2", {200, 80});
+    engine.frame();
+    EXPECT_FLOAT_EQ(table->transform().find("row1")->localPosition().y, -20.f);
+    EXPECT_FLOAT_EQ(table->transform().find("row2")->localPosition().y, -90.f);   // 40 + 10 + half of 80
+}
+
+} // namespace
