@@ -78,19 +78,19 @@ eng::Routine Loading::loadSequence() {
     loadStartTime = eng::Time::unscaledTime();
     eng::Engine* e = eng::Engine::current();
     asynOp = e ? e->loadSceneAsync(nextLevelName) : nullptr;
-    co_await eng::WaitFrame{};
     if (!asynOp) {
         eng::Log::errorf("Loading: the scene \"{}\" cannot be loaded", nextLevelName);
         co_return;
     }
+    // Held at once: a scene with nothing to preload would otherwise switch within this frame.
     asynOp->allowSceneActivation = false;
+    co_await eng::WaitFrame{};
     while (asynOp->progress() < 0.9f || eng::Time::unscaledTime() - loadStartTime < TotalSeconds) co_await eng::WaitFrame{};
     progress = std::clamp(static_cast<int>(std::nearbyint(asynOp->progress() * 100.f)), 0, HandoffProgress);
     DEZOverlayAds::HideOverlayAd("overlay_loading");
     handingOff = true;
+    // The engine now finishes the load and replaces this scene (and this routine with it).
     asynOp->allowSceneActivation = true;
-    auto op = asynOp;
-    co_await eng::WaitUntil{[op] { return op->isDone(); }};
 }
 
 void Loading::update() {

@@ -1,0 +1,109 @@
+// The race HUD: lap counter and final-lap flag, the knock-out's "0/0", the time-trial clock
+// turning red in its last six seconds, the start lights, and the throttle and brake ramps of the
+// touch pedals.
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "game/bike/MotorController.h"
+#include "game/gamedata/GlobalData.h"
+#include "game/race/GameController.h"
+#include "game/raceui/UIPlay.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HudTest : public ::testing::Test {
+protected:
+    eng::Engine e{{std::make_shared<eng::ManualClock>(0.05), 0.01f}};
+    GameController* gc = nullptr;
+    UIPlay* hud = nullptr;
+    MotorController* bike = nullptr;
+    void SetUp() override {
+        gc = e.createObject("GameController")->addComponent<GameController>();
+        gc->hasComplete = true;  // the controller's own frame step stays out of the way
+        gc->startRace = true;
+        eng::Object* b = e.createObject("bikeModel");
+        b->setActive(false);  // a controller to read, not a bike to simulate
+        bike = b->addComponent<MotorController>();
+        bike->motoMaxSpeed = 100.f;
+        hud = e.createObject("UIPlay")->addComponent<UIPlay>();
+        hud->playerMoto = bike;
+        GlobalData::laps = 3;
+        GlobalData::currentPlayMethod = static_cast<int>(PlayMethod::Normal);
+        UIPlay::speedRatio = UIPlay::directionRatio = 0.f;
+    }
+};
+
+TEST_F(HudTest, FinalLapFlagShowsForThreeSecondsAndTheLabelStopsAtTheLaps) {
+    bike->hasPassedLaps = 2;
+    hud->showLaps();
+    EXPECT_EQ(hud->hud.lapsValue, "3/3");
+    EXPECT_TRUE(hud->hud.finalLapFlag);
+    e.runFrames(58);
+    EXPECT_TRUE(hud->hud.finalLapFlag);
+    e.runFrames(4);
+    EXPECT_FALSE(hud->hud.finalLapFlag);
+    bike->hasPassedLaps = 3;
+    hud->showLaps();
+    EXPECT_EQ(hud->hud.lapsValue, "3/3");
+    GlobalData::currentPlayMethod = static_cast<int>(PlayMethod::KnockOut);
+    hud->showLaps();
+    EXPECT_EQ(hud->hud.lapsValue, "0/0");
+}
+
+TEST_F(HudTest, TimeTrailClockTurnsRedInItsLastSixSeconds) {
+    GlobalData::currentPlayMethod = static_cast<int>(PlayMethod::TimeTrail);
+    gc->timeTrailTimeLeft = 5.4f;
+    e.frame();
+    EXPECT_EQ(hud->hud.timeValue, "00:05");
+    EXPECT_TRUE(hud->hud.timeTrailHintShown);
+    EXPECT_EQ(hud->hud.timeTrailHint, "5");
+    EXPECT_EQ(hud->hud.timeColor, eng::Color(1, 0, 0, 1));
+    gc->timeTrailTimeLeft += 30.f;  // a checkpoint
+    e.frame();
+    EXPECT_EQ(hud->hud.timeValue, "00:35");
+    EXPECT_FALSE(hud->hud.timeTrailHintShown);
+    EXPECT_EQ(hud->hud.timeColor, eng::Color(0.39f, 0.39f, 0.39f, 1));
+}
+
+TEST_F(HudTest, StartLightsFollowTheCountdown) {
+    struct Case {
+        int value;
+        bool red, yellow, green;
+    } cases[] = {{3, true, true, true}, {2, true, false, false}, {1, true, true, false}, {0, true, true, true}};
+    for (const Case& c : cases) {
+        hud->showStartTime(c.value);
+        EXPECT_TRUE(hud->hud.startLights);
+        EXPECT_EQ(hud->hud.redLight, c.red) << c.value;
+        EXPECT_EQ(hud->hud.yellowLight, c.yellow) << c.value;
+        EXPECT_EQ(hud->hud.greenLight, c.green) << c.value;
+    }
+}
+
+TEST_F(HudTest, PedalsRampTheThrottleAndReleaseDropsItAtOnce) {
+    hud->addSpeedTime = 1.2f;
+    hud->acc = 1.f / 1.2f;
+    hud->addSpeed(true);
+    e.runFrames(12);  // 0.6 s
+    EXPECT_NEAR(UIPlay::speedRatio, 0.5f, 0.03f);
+    e.runFrames(20);
+    EXPECT_FLOAT_EQ(UIPlay::speedRatio, 1.f);
+    hud->addSpeed(false);
+    e.frame();
+    EXPECT_EQ(UIPlay::speedRatio, 0.f) << "releasing accelerate cuts the throttle at once";
+    hud->reduceSpeed(true);
+    e.runFrames(24);  // addSpeedTime
+    EXPECT_NEAR(UIPlay::speedRatio, -1.f, 0.02f);
+    hud->reduceSpeed(false);
+    e.frame();
+    EXPECT_EQ(UIPlay::speedRatio, 0.f);
+}
+
+TEST_F(HudTest, SpeedometerShowsOneAndAHalfTimesTheBikeSpeed) {
+    bike->speed = 50.f;
+    e.frame();
+    EXPECT_EQ(hud->hud.speedValue, "075 km/h");
+    EXPECT_FLOAT_EQ(hud->hud.speedFill, 0.5f);
+}
+
+} // namespace
