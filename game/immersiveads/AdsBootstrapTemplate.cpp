@@ -12,6 +12,11 @@
 namespace {
 using P = ImmersiveAdAspectRatioPreset;
 
+std::vector<AdsBootstrapTemplate::Part>& parts() {
+    static std::vector<AdsBootstrapTemplate::Part> p;
+    return p;
+}
+
 ImmersiveAdConfig slot(const char* name, ImmersiveAdType type, const char* unit, std::vector<P> aspects, ImmersiveAspectLoadMode mode,
                        bool optimize = false) {
     ImmersiveAdConfig c;
@@ -60,9 +65,16 @@ eng::Object* AdsBootstrapTemplate::Build(eng::Object* parent) {
     auto* analytics = e->createObject("ImmersiveAdAnalytics", root)->addComponent<ImmersiveAdAnalyticsCustom>();
     analytics->uploadToCustom = true;
     analytics->logCollectedEvents = false;
+    for (const Part& part : parts()) part(root);
     root->setActive(true);
     return root;
 }
+
+void AdsBootstrapTemplate::AddPart(Part part) {
+    if (part) parts().push_back(std::move(part));
+}
+
+void AdsBootstrapTemplate::ClearPartsForTests() { parts().clear(); }
 
 void AdsBootstrapTemplate::Register() { eng::Resources::registerPrefab(AdsBootstrap::ResourcePath, &Build); }
 

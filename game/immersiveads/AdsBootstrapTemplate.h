@@ -5,6 +5,7 @@
 // main menu then calls AdsBootstrap::Ensure() when it is created.
 #include "game/immersiveads/ImmersiveAdConfig.h"
 
+#include <functional>
 #include <vector>
 
 namespace eng {
@@ -24,6 +25,14 @@ public:
     static std::vector<ImmersiveAdConfig> GameSlots();
     // Builds one copy of the template (inactive children are never left behind half-built).
     static eng::Object* Build(eng::Object* parent);
+    // Further persistent ad objects (the overlay manager, the game's ad placement) join the
+    // template through this: each part is called with the template's root while it is still
+    // inactive, in the order the parts were added. Add them before the first AdsBootstrap::Ensure().
+    using Part = std::function<void(eng::Object* root)>;
+    static void AddPart(Part part);
+    // Forgets the added parts (tests that build the template more than once).
+    static void ClearPartsForTests();
+
     // Registers the template with the resources.
     static void Register();
     // Everything the app does before loading the first scene: the template, and the SDK backend

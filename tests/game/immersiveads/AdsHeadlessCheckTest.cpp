@@ -17,6 +17,10 @@ protected:
         eng::BuildInfo::setApiLevelQuery(nullptr);
         AdsBootstrapTemplate::RegisterAdsStartup();
     }
+    void TearDown() override {
+        AdsBootstrapTemplate::ClearPartsForTests();
+        AdsTest::TearDown();
+    }
     void startLikeTheMenu() {
         AdsBootstrap::Ensure();
         e().frame();  // the bootstrap's start hands start-up to the SDK
@@ -33,7 +37,15 @@ protected:
 
 TEST_F(AdsHeadlessCheck, EverySlotPreloadsFromTheMainMenuOn) {
     mobileads::MobileAds::SetHeadlessDisplay(true);
+    // Other persistent ad objects join the template before it is built.
+    bool wasInactive = false;
+    AdsBootstrapTemplate::AddPart([&](eng::Object* root) {
+        wasInactive = !root->activeSelf();
+        e().createObject("AdPlacement", root);
+    });
     startLikeTheMenu();
+    EXPECT_TRUE(wasInactive);
+    ASSERT_NE(AdsBootstrap::instance->object().find("AdPlacement"), nullptr);
     ASSERT_TRUE(e().runUntil([&] { return allSlotsReady(); }, 120));
     for (const char* line : {"[TarnwickAds.Google] Backend registered.", "AdsBootstrap AndroidSdkVersion=34",
                              "[TarnwickAds.Google] Adapter=com.veldrane.mobileads.HouseAdapter State=Ready Latency=14ms",
