@@ -40,8 +40,107 @@ RayCallback::RayCallback(const btVector3& f, const btVector3& t, std::uint32_t m
     length = static_cast<float>((t - f).length());
 }
 
+namespace {
+
+// Boxes and spheres are answered here in closed form: Bullet's general convex cast for them costs
+// several times as much, and bikes are boxes that every computer rider's rays sweep past.
+bool analyticShape(const btCollisionShape* s) {
+    return s->getShapeType() == BOX_SHAPE_PROXYTYPE || s->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
+
+// The segment from → to against a shape in frame `tr`: the entry fraction and the normal facing
+// the segment's start. A segment starting inside does not hit, as with Bullet's own casts.
+bool segmentHits(const btCollisionShape* shape, const btTransform& tr, const btVector3& from, const btVector3& to,
+                 btScalar& fraction, btVector3& normal) {
+    btTransform inv = tr.inverse();
+    btVector3 a = inv(from), d = inv(to) - a;
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        btScalar dd = d.dot(d), ad = a.dot(d), c = a.dot(a) - r * r;
+        if (c <= 0 || dd <= 0) return false;
+        btScalar disc = ad * ad - dd * c;
+        if (disc < 0) return false;
+        btScalar t = (-ad - btSqrt(disc)) / dd;
+        if (t < 0 || t > 1) return false;
+        fraction = t;
+        normal = tr.getBasis() * (a + d * t).normalized();
+        return true;
+    }
+    btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    btScalar tmin = 0, tmax = 1, sign = 0;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (a[i] < -h[i] || a[i] > h[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-h[i] - a[i]) / d[i], t2 = (h[i] - a[i]) / d[i], s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+            sign = s;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    fraction = tmin;
+    normal = tr.getBasis() * n;
+    return true;
+}
+
+} // namespace
+
 bool RayCallback::needsCollision(btBroadphaseProxy* proxy) const {
-    return objectPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, exclude);
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!objectPasses(o, mask, triggers, exclude)) return false;
+    const btCollisionShape* shape = o->getCollisionShape();
+    auto* self = const_cast<RayCallback*>(this);
+    btScalar f;
+    btVector3 n;
+    if (o->getUserIndex() == OWNER_BODY) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        int count = compound->getNumChildShapes();
+        for (int i = 0; i < count; ++i)
+            if (!analyticShape(compound->getChildShape(i))) return true;
+        for (int i = 0; i < count; ++i) {
+            if (!partPasses(o, i, mask)) continue;
+            btTransform tr = o->getWorldTransform() * compound->getChildTransform(i);
+            if (segmentHits(compound->getChildShape(i), tr, from, to, f, n)) self->take(o, i, -1, f, n);
+        }
+        return false;
+    }
+    if (!analyticShape(shape)) return true;
+    if (segmentHits(shape, o->getWorldTransform(), from, to, f, n)) self->take(o, -1, -1, f, n);
+    return false;
+}
+
+void RayCallback::take(const btCollisionObject* o, int p, int tri, btScalar fraction, const btVector3& n) {
+    btVector3 point = from.lerp(to, fraction);
+    if (all) {
+        RaycastHit h;
+        h.point = bt::vec(point);
+        h.normal = bt::vec(n);
+        h.distance = float(fraction) * length;
+        h.collider = colliderOf(o, p);
+        h.triangleIndex = tri;
+        if (h.collider) all->push_back(h);
+        m_collisionObject = o;
+        return;
+    }
+    if (fraction > m_closestHitFraction) return;
+    m_closestHitFraction = fraction;
+    m_collisionObject = o;
+    hitPoint = point;
+    hitNormal = n;
+    part = p;
+    triangle = tri;
 }
 
 btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
@@ -51,26 +150,8 @@ btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool 
     if (!partPasses(o, p, mask)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     n.safeNormalize();
-    btVector3 point = from.lerp(to, r.m_hitFraction);
-    if (all) {
-        RaycastHit h;
-        h.point = bt::vec(point);
-        h.normal = bt::vec(n);
-        h.distance = float(r.m_hitFraction) * length;
-        h.collider = colliderOf(o, p);
-        h.triangleIndex = o->getUserIndex() == OWNER_BODY ? -1 : index;
-        if (h.collider) all->push_back(h);
-        m_collisionObject = o;
-        return m_closestHitFraction;  // keep going: every hit is wanted
-    }
-    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = o;
-    hitPoint = point;
-    hitNormal = n;
-    part = p;
-    triangle = o->getUserIndex() == OWNER_BODY ? -1 : index;
-    return r.m_hitFraction;
+    take(o, p, o->getUserIndex() == OWNER_BODY ? -1 : index, r.m_hitFraction, n);
+    return m_closestHitFraction;  // with `all` this stays 1: every hit is wanted
 }
 
 namespace {

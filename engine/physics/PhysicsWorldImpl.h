@@ -65,6 +65,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
                 const RigidBody* exclude);
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+    // Records a hit at a fraction of the ray.
+    void take(const btCollisionObject* o, int part, int triangle, btScalar fraction, const btVector3& normal);
 
     btVector3 from, to;
     std::uint32_t mask;

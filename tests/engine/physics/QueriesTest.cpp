@@ -139,3 +139,44 @@ TEST(LayerMask, NamesLayersAndBuildsMasks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Raycast, BoxesAndSpheresAnswerInClosedFormLikeAnyOtherShape) {
+    auto e = makeEngine();
+    Object* diamond = e->createObject("diamond");
+    diamond->transform().setRotation(math::euler(0, 45, 0));
+    diamond->addComponent<BoxCollider>()->setSize({2, 2, 2});
+    Object* ball = e->createObject("ball");
+    ball->transform().setPosition({0, 0, 10});
+    ball->addComponent<SphereCollider>()->setRadius(1.f);
+    Object* body = e->createObject("body");
+    body->transform().setPosition({5, 0, 0});
+    body->addComponent<RigidBody>()->setIsKinematic(true);
+    Object* part = e->createObject("part", body);
+    part->transform().setLocalPosition({0, 0, 1});
+    part->addComponent<SphereCollider>()->setRadius(0.5f);
+    e->frame();
+    struct Case {
+        Vec3 from, dir;
+        float distance;
+        Vec3 normal;
+        const char* name;
+    } cases[] = {
+        {{-0.5f, 0, -5}, {0, 0, 1}, 5.f - (std::sqrt(2.f) - 0.5f), {-0.7071f, 0, -0.7071f}, "diamond"},
+        {{0.5f, 0, -5}, {0, 0, 1}, 5.f - (std::sqrt(2.f) - 0.5f), {0.7071f, 0, -0.7071f}, "diamond"},
+        {{0, 5, 10}, {0, -1, 0}, 4.f, {0, 1, 0}, "ball"},
+        {{5, 0, -3}, {0, 0, 1}, 3.5f, {0, 0, -1}, "part"},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(c.from, c.dir, &hit, 100.f)) << c.name;
+        EXPECT_EQ(hit.object()->name(), c.name);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.name;
+        EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.f, 1e-3f) << c.name;
+    }
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {1, 0, 0}, nullptr, 0.5f));  // from inside, not out
+    EXPECT_FALSE(Physics::raycast({0, 3, 10}, {0, -1, 0}, 1.9f));         // stops short of the ball
+}
+
+} // namespace
