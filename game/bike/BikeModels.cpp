@@ -143,7 +143,10 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
     bike->setLayer(eng::LayerMask::nameToLayer("Moto"));
     auto* rb = bike->addComponent<eng::RigidBody>();
     rb->setMass(150.f);
-    rb->setCollisionDetectionMode(eng::CollisionDetectionMode::Continuous);
+    // Discrete: the continuous sweep of this low-slung body (its centre of mass sits a hand above
+    // the road) catches the road itself at speed and stalls the bike. At 100 Hz a bike moves less
+    // than half its length per step even at 300 km/h, so walls are not passed through.
+    rb->setCollisionDetectionMode(eng::CollisionDetectionMode::Discrete);
 
     // The bike's origin sits at wheel-axle height; the rear axle is at z = 0 - wheelbase / 2.
     const float half = s.wheelbase * 0.5f;

@@ -4,6 +4,11 @@
 #include "engine/core/Object.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/bike/AIControl.h"
+#include "game/bike/BikeEffects.h"
+#include "game/bike/BrakeMark.h"
+#include "game/bike/FXManager.h"
 #include "game/bike/MotorController.h"
 #include "game/gamedata/GlobalData.h"
 
@@ -181,4 +186,41 @@ TEST_F(BikeFixture, RestartPutsTheBikeBackAndRebuildsTheWheelsNextFrame) {
     steps(2);
     EXPECT_TRUE(b.ctrl->wheelsBuilt());
     EXPECT_EQ(b.object->getComponentsInChildren<eng::WheelCollider>().size(), 2u);
+}
+
+TEST_F(BikeFixture, BrakingThePlayersBikeLaysAMarkAndRaisesDust) {
+    eng::Object* fxRoot = BikeEffects::create(*engine);
+    ASSERT_NE(BrakeMark::instance, nullptr);
+    TestBike b = addBike(0, false);
+    b.ctrl->applyAttributes(150.f, 300.f, 500.f);
+    host.speedValue = 1.f;
+    seconds(4.f);
+    ASSERT_GT(b.ctrl->speed, 100.f) << "nothing stalls a fast bike on a flat road";
+    host.speedValue = -1.f;
+    host.reduceSpeed = true;  // the brake button
+    bool dust = false;
+    for (int i = 0; i < 100; ++i) {
+        steps(1);
+        dust = dust || (FXManager::instance && FXManager::instance->isPlayingBrakeDust);
+    }
+    BrakeMark* mark = BrakeMark::instance;
+    EXPECT_EQ(mark->currentMark, 1) << "the first mark of a race uses slot 1";
+    EXPECT_GT(mark->markSectionCount, 3);
+    const auto& mesh = *mark->brakeMark[1]->getComponent<eng::MeshFilter>()->mesh;
+    EXPECT_GT(mesh.triangleCount(), 4);
+    EXPECT_NEAR(mesh.vertices.front().y, mark->groundOffset, 0.05f) << "on the road";
+    EXPECT_TRUE(dust);
+    engine->destroyImmediate(fxRoot);
+}
+
+TEST_F(BikeFixture, ABikeMissingAWheelIsLoggedAndStaysParked) {
+    eng::LogCapture log;
+    TestBike b = addBike(0, false, 0);
+    b.ctrl->wheelFront = nullptr;  // before start builds the wheels
+    host.speedValue = 1.f;
+    const eng::Vec3 start = b.object->transform().position();
+    seconds(1.f);
+    EXPECT_FALSE(b.ctrl->wheelsBuilt());
+    EXPECT_TRUE(log.contains("lacks a wheel or an axle part"));
+    EXPECT_LT(std::fabs(b.object->transform().position().z - start.z), 0.5f);
 }
