@@ -7,7 +7,6 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/platform/BuildInfo.h"
 #include "engine/ui/UIScreen.h"
-#include "game/adscore/AdsDeferredDestroy.h"
 #include "game/adscore/GoogleMobileAdsBackend.h"
 #include "game/adscore/TarnwickAds.h"
 #include "game/host/DeviceUtil.h"
@@ -32,7 +31,7 @@ void AdsBootstrap::Ensure() {
 void AdsBootstrap::awake() {
     if (instance && instance != this) {
         _duplicate = true;
-        AdsDestroyDuplicate(*this, true);
+        eng::destroy(&object());
         return;
     }
     instance = this;

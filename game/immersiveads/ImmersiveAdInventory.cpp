@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
-#include "game/adscore/AdsDeferredDestroy.h"
 #include "game/immersiveads/ImmersiveAdAspectRatios.h"
 #include "game/immersiveads/ImmersiveAdLoadEventInfoUtil.h"
 #include "game/immersiveads/ImmersiveAdText.h"
@@ -41,7 +40,7 @@ void ImmersiveAdInventory::awake() {
     if (g_Instance && g_Instance != this) {
         eng::Log::warning("[ImmersiveAdInventory] 已存在实例，销毁重复物体。");
         _duplicate = true;
-        AdsDestroyDuplicate(*this, false);
+        eng::destroy(this);
         return;
     }
     g_Instance = this;

@@ -5,7 +5,6 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "game/adscore/AdsDeferredDestroy.h"
 #include "game/adscore/TarnwickAds.h"
 #include "game/immersiveads/IImmersiveShowingAdOwner.h"
 #include "game/immersiveads/ImmersiveAdText.h"
@@ -41,7 +40,7 @@ void ImmersiveInGameAdMgr::awake() {
     if (g_Instance && g_Instance != this) {
         eng::Log::warning("[ImmersiveAdMgr] 场景中存在多个 ImmersiveInGameAdMgr，保留先注册的实例。");
         _duplicate = true;
-        AdsDestroyDuplicate(*this, false);
+        eng::destroy(this);
         return;
     }
     g_Instance = this;

@@ -292,13 +292,12 @@ TEST_F(InventoryTest, NothingLoadsBeforeImmersiveAdsAreReady) {
 TEST_F(InventoryTest, SecondInventoryDestroysItselfAndTheFirstKeepsServing) {
     makeInitializedManager();
     auto* first = makeInventory({slot("s", "u")});
-    auto* second = makeInventory({slot("t", "v")});
+    makeInventory({slot("t", "v")});  // gone once its creation returns
     EXPECT_TRUE(log->contains(eng::LogLevel::Warning, "[ImmersiveAdInventory] 已存在实例，销毁重复物体。"));
     e().runFrames(3);
     EXPECT_EQ(ImmersiveAdInventory::Instance(), first);
     EXPECT_TRUE(first->IsReady("s"));
     EXPECT_TRUE(network->requestedAspects("v").empty());
-    (void)second;
 }
 
 TEST_F(InventoryTest, CanvasSlotsParkInTheCanvasParkWithARectangle) {

@@ -98,9 +98,9 @@ TEST_F(AdMgrTest, ThrowingSdkCallsAreLoggedAndRetryable) {
 
 TEST_F(AdMgrTest, SecondManagerDestroysItself) {
     auto* first = makeInitializedManager();
-    auto* second = e().createObject("Other")->addComponent<ImmersiveInGameAdMgr>();
+    eng::Object* otherObject = e().createObject("Other");
+    otherObject->addComponent<ImmersiveInGameAdMgr>();  // gone once its creation returns
     EXPECT_TRUE(log->contains(eng::LogLevel::Warning, "[ImmersiveAdMgr] 场景中存在多个 ImmersiveInGameAdMgr，保留先注册的实例。"));
-    eng::Object* otherObject = &second->object();
     e().runFrames(2);
     EXPECT_EQ(ImmersiveInGameAdMgr::Instance(), first);
     // Only the component goes; its object stays.
