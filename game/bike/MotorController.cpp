@@ -107,6 +107,9 @@ void MotorController::initWithWayPoints(const std::string& wayPointName) {
     originIsAI = isAI;
     hasCompleteRace = false;
     thisAi = object().getComponent<AIControl>();
+    // The player's bike carries a computer rider for after the finish; until then it stays off,
+    // as after a restart, so its stuck watch never moves the player's bike.
+    if (!isAI && thisAi) thisAi->setEnabled(false);
 }
 
 void MotorController::setMotoAttribute(int motoID, bool /*ai*/) {

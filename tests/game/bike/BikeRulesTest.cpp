@@ -143,3 +143,17 @@ TEST_F(RulesTest, ARiderThatNeverGotGoingIsNeverPutBack) {
     EXPECT_EQ(ai.ai->resetCount(), 0);
     EXPECT_FALSE(ai.ai->startReset);
 }
+
+TEST_F(RulesTest, ThePlayersComputerRiderWaitsForTheFinish) {
+    TestBike player = addBike(0, false, 5);
+    EXPECT_FALSE(player.ai->enabled()) << "off while the player rides";
+    player.ctrl->complete();
+    EXPECT_TRUE(player.ai->enabled());
+    EXPECT_TRUE(player.ctrl->isAI);
+    rules.speedValue = 0.f;
+    seconds(1.f);
+    EXPECT_GT(player.ctrl->speed, 5.f) << "the computer rides the player's bike on";
+    player.ctrl->reset();
+    EXPECT_FALSE(player.ctrl->isAI);
+    EXPECT_FALSE(player.ai->enabled());
+}
