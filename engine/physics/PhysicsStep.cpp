@@ -16,6 +16,9 @@ namespace eng {
 namespace {
 // Passes of the wheels' friction solve; enough for two wheels on a body to agree at rest.
 constexpr int WHEEL_FRICTION_PASSES = 6;
+
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 } // namespace
 
 namespace physics {
@@ -143,6 +146,19 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
             b->_writtenPosition = t.position();
             b->_writtenRotation = t.rotation();
             continue;
+        }
+        if (!finite(rb->getLinearVelocity()) || !finite(rb->getAngularVelocity()) || !finite(rb->getTotalForce()) ||
+            !finite(rb->getTotalTorque()) || !finite(p) || !std::isfinite(q.w + q.x + q.y + q.z)) {
+            // A broken value from game code would poison Bullet's whole world: drop it here.
+            Log::errorf("RigidBody '{}': non-finite pose, velocity or force; stopping it where it was",
+                        b->object().name());
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+            rb->clearForces();
+            p = b->_writtenPosition;
+            q = b->_writtenRotation;
+            t.setPositionAndRotation(p, q);
+            b->_writtenPosition = p + Vec3(1.f);  // forces the teleport below
         }
         if (p != b->_writtenPosition || q != b->_writtenRotation) {
             // Moved by game code since the last step: teleport, keeping the velocities.

@@ -126,6 +126,7 @@ private:
     float _sprungMass = 0.f;
     float _compression = 0.f;
     bool _grounded = false;
+    bool _warnedBadInput = false;
     WheelHit _hit;
     // Working values of the step in progress.
     struct Contact;

@@ -334,3 +334,27 @@ TEST(MeshCollider, ConcaveMeshOnAMovingBodyFallsBackToItsHullAndAnEmptyOneWaitsQ
 }
 
 } // namespace
+
+namespace {
+
+TEST(RigidBody, NonFiniteInputIsDroppedWithoutPoisoningTheWorld) {
+    auto e = makeEngine();
+    Object* floor = box(*e, "floor", {0, -0.5f, 0}, {10, 1, 10}, false);
+    (void)floor;
+    Object* a = box(*e, "a", {0, 2, 0}, {1, 1, 1}, true);
+    Object* b = box(*e, "b", {3, 2, 0}, {1, 1, 1}, true);
+    e->runFrames(10);
+    LogCapture log;
+    a->getComponent<RigidBody>()->setVelocity({NAN, 0, 0});
+    b->getComponent<RigidBody>()->addForce({0, INFINITY, 0});
+    e->runFrames(200);
+    EXPECT_TRUE(log.contains("RigidBody 'a': non-finite"));
+    EXPECT_TRUE(log.contains("RigidBody 'b': non-finite"));
+    for (Object* o : {a, b}) {
+        Vec3 p = o->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_NEAR(p.y, 0.5f, 0.05f);  // stopped, then fell and landed as usual
+    }
+}
+
+} // namespace

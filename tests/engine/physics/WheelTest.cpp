@@ -1,6 +1,7 @@
 #include "PhysicsFixtures.h"
 
 #include "engine/physics/WheelFrictionCurve.h"
+#include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,18 @@ TEST_F(WheelBike, ASpinningWheelInTheAirKeepsItsSpinBoundedAndBrakesToZero) {
     bike.rear->brakeTorque = 2000.f;
     seconds(1.f);
     EXPECT_EQ(bike.rear->angularVelocity(), 0.f);  // stopped, never turned backwards
+}
+
+TEST_F(WheelBike, NonFiniteControlsAreTreatedAsZero) {
+    seconds(1.f);
+    LogCapture log;
+    bike.rear->motorTorque = NAN;
+    bike.front->steerAngle = INFINITY;
+    seconds(1.f);
+    EXPECT_TRUE(log.contains("WheelCollider 'WheelCollider': non-finite"));
+    EXPECT_EQ(bike.rear->motorTorque, 0.f);
+    EXPECT_TRUE(std::isfinite(bike.rear->rpm()));
+    EXPECT_NEAR(bike.root->transform().position().y, 0.325f, 0.01f);
 }
 
 TEST(WheelCollider, TakesItsRadiusFromTheVisualWheelMesh) {
