@@ -139,6 +139,11 @@ public:
         bool done = engine.runUntil([] { return UIComplete::instance != nullptr; }, maxFrames);
         GameController* gc = GameController::instance;
         if (!done || !gc) {
+            if (gc && gc->playerMoto) {
+                eng::Vec3 p = gc->playerMoto->transform().position();
+                eng::Log::errorf("RaceCommand: the race did not finish; the player rode {:.0f} m, {} lap(s), last at ({:.1f}, {:.1f}, {:.1f})",
+                                 gc->playerMoto->distance, gc->playerMoto->hasPassedLaps, p.x, p.y, p.z);
+            }
             eng::Log::error("RaceCommand: the race did not finish");
             std::fprintf(stderr, "veldrane: the race did not finish\n");
             return 3;
