@@ -130,6 +130,17 @@ void WheelCollider::beginStep(float dt) {
         _grounded = false;
         return;
     }
+    if (!std::isfinite(motorTorque) || !std::isfinite(brakeTorque) || !std::isfinite(steerAngle) ||
+        !std::isfinite(_omega)) {
+        if (!_warnedBadInput)
+            Log::errorf("WheelCollider '{}': non-finite torque, steer angle or spin; treating them as 0",
+                        object().name());
+        _warnedBadInput = true;
+        if (!std::isfinite(motorTorque)) motorTorque = 0.f;
+        if (!std::isfinite(brakeTorque)) brakeTorque = 0.f;
+        if (!std::isfinite(steerAngle)) steerAngle = 0.f;
+        if (!std::isfinite(_omega)) _omega = 0.f;
+    }
     PhysicsWorld::Impl& impl = *_world->_impl;
     btRigidBody* rb = _body->_body.get();
     c.active = true;
@@ -148,17 +159,6 @@ void WheelCollider::beginStep(float dt) {
     const float lift = castLift < 0.f ? c.r : castLift;
     c.inertia = std::max(0.5f * mass * c.r * c.r, 1e-3f);
 
-    if (!std::isfinite(motorTorque) || !std::isfinite(brakeTorque) || !std::isfinite(steerAngle) ||
-        !std::isfinite(_omega)) {
-        if (!_warnedBadInput)
-            Log::errorf("WheelCollider '{}': non-finite torque, steer angle or spin; treating them as 0",
-                        object().name());
-        _warnedBadInput = true;
-        if (!std::isfinite(motorTorque)) motorTorque = 0.f;
-        if (!std::isfinite(brakeTorque)) brakeTorque = 0.f;
-        if (!std::isfinite(steerAngle)) steerAngle = 0.f;
-        if (!std::isfinite(_omega)) _omega = 0.f;
-    }
     // Spin from the drive, then the brake (which can stop the wheel but never turn it back).
     float omega = _omega + dt / c.inertia * motorTorque;
     float brakeSpin = dt / c.inertia * std::max(0.f, brakeTorque);
