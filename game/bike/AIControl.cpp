@@ -23,7 +23,6 @@ void AIControl::awake() {
     if (roadLayer == 0) roadLayer = eng::LayerMask::getMask({"Road"});
     if (brakeLayer == 0) brakeLayer = eng::LayerMask::getMask({"Default"});
     if (motoLayer == 0) motoLayer = eng::LayerMask::getMask({"Moto", "PlayerMoto"});
-    _hits.reserve(16);
 }
 
 void AIControl::init() {
@@ -100,10 +99,17 @@ float AIControl::getPointIndexToPlayer() const {
 }
 
 bool AIControl::castFromBike(Vec3 origin, Vec3 dir, float dist, std::uint32_t mask) const {
-    _hits.clear();
-    eng::Physics::raycastAll(origin, dir, _hits, dist, mask);
-    for (const eng::RaycastHit& h : _hits)
-        if (!_rb || h.rigidbody() != _rb) return true;
+    // Usually the first ray answers; when it meets this bike's own body it goes on from there.
+    const Vec3 d = m::normalizeSafe(dir);
+    if (d == Vec3(0.f)) return false;
+    eng::RaycastHit hit;
+    for (int i = 0; i < 4 && dist > 0.f; ++i) {
+        if (!eng::Physics::raycast(origin, d, &hit, dist, mask)) return false;
+        if (!_rb || hit.rigidbody() != _rb) return true;
+        const float step = hit.distance + 0.01f;
+        origin += d * step;
+        dist -= step;
+    }
     return false;
 }
 

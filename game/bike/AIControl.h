@@ -92,7 +92,6 @@ private:
 
     eng::RigidBody* _rb = nullptr;
     std::vector<eng::MeshRenderer*> _renderers;
-    mutable std::vector<eng::RaycastHit> _hits;
     static const std::vector<eng::Vec3> _noLine;
     int _resets = 0;
 };
