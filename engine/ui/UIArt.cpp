@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace eng::UIArt {
 namespace {
@@ -46,6 +47,30 @@ TexturePtr make(const std::string& key, int w, int h, const std::function<float(
         }
     cache[key] = t;
     return t;
+}
+
+float boxDistance(Vec2 p, Vec2 centre, Vec2 half) {
+    Vec2 d = glm::abs(p - centre) - half;
+    return glm::length(glm::max(d, Vec2(0.f))) + std::min(std::max(d.x, d.y), 0.f);
+}
+
+// Distance to a convex or concave polygon (even-odd inside test), negative inside.
+float polygonDistance(Vec2 p, const std::vector<Vec2>& v) {
+    float d = 1e30f;
+    bool inside = false;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        d = std::min(d, segmentDistance(p, v[j], v[i]));
+        if (((v[i].y > p.y) != (v[j].y > p.y)) && (p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x))
+            inside = !inside;
+    }
+    return inside ? -d : d;
+}
+
+TexturePtr icon(const std::string& name, int size, const std::function<float(Vec2)>& distance) {
+    size = std::clamp(size, 12, 512);
+    float s = static_cast<float>(size);
+    // Shapes are written on a unit square; the distance scales back to pixels.
+    return make(name + std::to_string(size), size, size, [=](float x, float y) { return coverage(distance({x / s, y / s}) * s); });
 }
 
 } // namespace
@@ -159,6 +184,113 @@ TexturePtr padlock(int size) {
         float keyhole = std::hypot(x - s * 0.5f, y - s * 0.36f) - s * 0.06f;
         float shape = std::min(body, arch);
         return coverage(shape) * (1.f - coverage(keyhole));
+    });
+}
+
+TexturePtr star(int size) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = math::PI / 2 + i * math::PI / 5;
+        float r = i % 2 ? 0.19f : 0.46f;
+        pts.push_back({0.5f + r * std::cos(a), 0.48f + r * std::sin(a)});
+    }
+    return icon("star", size, [pts](Vec2 p) { return polygonDistance(p, pts); });
+}
+
+TexturePtr trophy(int size) {
+    return icon("trophy", size, [](Vec2 p) {
+        // Cup, two handles, stem and base.
+        float cup = std::max(std::hypot(p.x - 0.5f, (p.y - 0.62f) * 1.25f) - 0.27f, 0.62f - 0.27f - p.y + 0.16f);
+        cup = std::min(cup, boxDistance(p, {0.5f, 0.8f}, {0.27f, 0.07f}));
+        float handles = std::min(std::fabs(std::hypot(p.x - 0.22f, p.y - 0.68f) - 0.1f) - 0.03f,
+                                 std::fabs(std::hypot(p.x - 0.78f, p.y - 0.68f) - 0.1f) - 0.03f);
+        float stem = boxDistance(p, {0.5f, 0.3f}, {0.05f, 0.1f});
+        float base = boxDistance(p, {0.5f, 0.14f}, {0.2f, 0.06f});
+        return std::min({cup, handles, stem, base});
+    });
+}
+
+TexturePtr coin(int size) {
+    std::vector<Vec2> starPts;
+    for (int i = 0; i < 10; ++i) {
+        float a = math::PI / 2 + i * math::PI / 5;
+        float r = i % 2 ? 0.09f : 0.22f;
+        starPts.push_back({0.5f + r * std::cos(a), 0.49f + r * std::sin(a)});
+    }
+    return icon("coin", size, [starPts](Vec2 p) {
+        float r = std::hypot(p.x - 0.5f, p.y - 0.5f);
+        float disc = r - 0.46f;
+        // A groove inside the rim and a star stamped in the middle are cut out of the disc.
+        float groove = std::fabs(r - 0.37f) - 0.022f;
+        float mark = polygonDistance(p, starPts);
+        return std::max(disc, -std::min(groove, mark));
+    });
+}
+
+TexturePtr gem(int size) {
+    const std::vector<Vec2> outline = {{0.5f, 0.08f}, {0.92f, 0.58f}, {0.76f, 0.84f}, {0.24f, 0.84f}, {0.08f, 0.58f}};
+    return icon("gem", size, [outline](Vec2 p) {
+        float shape = polygonDistance(p, outline);
+        // Facet lines cut into the stone.
+        float facets = std::min({segmentDistance(p, {0.08f, 0.58f}, {0.92f, 0.58f}), segmentDistance(p, {0.5f, 0.08f}, {0.36f, 0.58f}),
+                                 segmentDistance(p, {0.5f, 0.08f}, {0.64f, 0.58f})}) - 0.015f;
+        return std::max(shape, -facets);
+    });
+}
+
+TexturePtr pauseIcon(int size) {
+    return icon("pause", size, [](Vec2 p) {
+        return std::min(boxDistance(p, {0.34f, 0.5f}, {0.09f, 0.3f}), boxDistance(p, {0.66f, 0.5f}, {0.09f, 0.3f})) - 0.02f;
+    });
+}
+
+TexturePtr playIcon(int size) {
+    const std::vector<Vec2> tri = {{0.3f, 0.18f}, {0.82f, 0.5f}, {0.3f, 0.82f}};
+    return icon("play", size, [tri](Vec2 p) { return polygonDistance(p, tri) - 0.02f; });
+}
+
+TexturePtr gear(int size) {
+    return icon("gear", size, [](Vec2 p) {
+        Vec2 d = p - Vec2(0.5f);
+        float r = glm::length(d);
+        float a = std::atan2(d.y, d.x);
+        // Eight teeth: the outer radius steps up where the cosine of 8a is high.
+        float teeth = 0.36f + 0.08f * math::clamp01((std::cos(8.f * a) - 0.1f) * 3.f);
+        float body = r - teeth;
+        float hole = 0.13f - r;
+        return std::max(body, hole);
+    });
+}
+
+TexturePtr home(int size) {
+    const std::vector<Vec2> house = {{0.2f, 0.14f}, {0.8f, 0.14f}, {0.8f, 0.52f}, {0.9f, 0.52f}, {0.5f, 0.88f}, {0.1f, 0.52f}, {0.2f, 0.52f}};
+    return icon("home", size, [house](Vec2 p) {
+        float shape = polygonDistance(p, house);
+        float door = boxDistance(p, {0.5f, 0.24f}, {0.08f, 0.12f});
+        return std::max(shape, -door);
+    });
+}
+
+TexturePtr speaker(int size) {
+    const std::vector<Vec2> body = {{0.12f, 0.38f}, {0.3f, 0.38f}, {0.5f, 0.18f}, {0.5f, 0.82f}, {0.3f, 0.62f}, {0.12f, 0.62f}};
+    return icon("speaker", size, [body](Vec2 p) {
+        float shape = polygonDistance(p, body);
+        // Two sound waves to the right.
+        Vec2 c{0.5f, 0.5f};
+        float r = std::hypot(p.x - c.x, p.y - c.y);
+        bool right = p.x > c.x + 0.05f && std::fabs(p.y - c.y) < (p.x - c.x) * 1.2f;
+        float waves = right ? std::min(std::fabs(r - 0.18f), std::fabs(r - 0.32f)) - 0.035f : 1.f;
+        return std::min(shape, waves);
+    });
+}
+
+TexturePtr musicNote(int size) {
+    return icon("note", size, [](Vec2 p) {
+        auto head = [&](Vec2 c) { return std::hypot((p.x - c.x) * 1.0f, (p.y - c.y) * 1.4f) - 0.1f; };
+        float heads = std::min(head({0.3f, 0.24f}), head({0.72f, 0.32f}));
+        float stems = std::min(boxDistance(p, {0.385f, 0.54f}, {0.025f, 0.3f}), boxDistance(p, {0.805f, 0.62f}, {0.025f, 0.3f}));
+        float beam = polygonDistance(p, {{0.36f, 0.8f}, {0.83f, 0.88f}, {0.83f, 0.78f}, {0.36f, 0.7f}});
+        return std::min({heads, stems, beam});
     });
 }
 

@@ -22,6 +22,17 @@ TexturePtr chevron(int size);
 TexturePtr checkmark(int size);
 TexturePtr cross(int size);
 TexturePtr padlock(int size);
+// Icons for menus and the HUD, white on transparent (tint them with the sprite's colour).
+TexturePtr star(int size);
+TexturePtr trophy(int size);
+TexturePtr coin(int size);        // a disc with a raised rim and an embossed centre
+TexturePtr gem(int size);         // a cut diamond (gold, premium currency)
+TexturePtr pauseIcon(int size);
+TexturePtr playIcon(int size);
+TexturePtr gear(int size);
+TexturePtr home(int size);
+TexturePtr speaker(int size);
+TexturePtr musicNote(int size);
 
 // The slice border that fits roundedRect(radius).
 inline float roundedBorder(int radius) { return static_cast<float>(radius + 2); }

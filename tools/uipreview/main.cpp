@@ -37,7 +37,7 @@ void buildGallery(Engine& engine) {
     UIBuild::label(root, "subtitle", "UI toolkit gallery", 20, UIBuild::TEXT_DIM, {-190, 165}, 5);
 
     // A settings dialog.
-    auto* dialog = UIBuild::roundedPanel(root, "dialog", {340, 330}, UIBuild::PANEL_TOP, UIBuild::PANEL_BOTTOM, {-200, -50}, 1);
+    auto* dialog = UIBuild::roundedPanel(root, "dialog", {340, 330}, UIBuild::PANEL_TOP, UIBuild::PANEL_BOTTOM, {-200, -30}, 1);
     Object* d = &dialog->object();
     UIBuild::label(d, "heading", "Settings", 28, UIBuild::TEXT, {0, 132}, 4, true);
     UIBuild::toggle(d, "music", "Music", {-130, 70}, 3)->setValue(true);
@@ -76,6 +76,13 @@ void buildGallery(Engine& engine) {
                             UIArt::circle(64));
         }
     }
+    // The icon set along the bottom.
+    const TexturePtr icons[] = {UIArt::star(128), UIArt::trophy(128), UIArt::coin(128), UIArt::gem(128), UIArt::pauseIcon(128),
+                                UIArt::playIcon(128), UIArt::gear(128), UIArt::home(128), UIArt::speaker(128), UIArt::musicNote(128),
+                                UIArt::padlock(128), UIArt::checkmark(128), UIArt::cross(128)};
+    const Color tints[] = {{1.f, 0.8f, 0.2f, 1}, {1.f, 0.75f, 0.25f, 1}, {1.f, 0.82f, 0.3f, 1}, {0.4f, 0.85f, 1.f, 1}};
+    for (int i = 0; i < 13; ++i)
+        UIBuild::sprite(root, "icon" + std::to_string(i), {36, 36}, i < 4 ? tints[i] : UIBuild::TEXT, {-360.f + i * 50.f, -222}, 6, icons[i]);
     UIBuild::button(root, "btPrevious", "", {50, 50}, UIBuild::SECONDARY, nullptr, {-30, -90}, 3);
     auto* chev = UIBuild::sprite(root, "chevron", {40, 40}, UIBuild::TEXT, {-30, -90}, 6, UIArt::chevron(64));
     chev->transform().setLocalEulerAngles({0, 0, 180});

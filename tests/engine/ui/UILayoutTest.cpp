@@ -235,3 +235,44 @@ TEST_F(UIFixture, GridAndTableArrangeTheirChildren) {
 }
 
 } // namespace
+
+namespace {
+
+// Every generated picture has a clear shape: some ink, some empty space, soft (not jagged) edges.
+TEST(UIArtTest, GeneratedPicturesHaveShapeAndSmoothEdges) {
+    struct Case {
+        const char* name;
+        eng::TexturePtr texture;
+    };
+    const Case cases[] = {
+        {"roundedRect", eng::UIArt::roundedRect(16)}, {"roundedOutline", eng::UIArt::roundedOutline(16, 3)},
+        {"softShadow", eng::UIArt::softShadow(12, 10)}, {"circle", eng::UIArt::circle(64)},
+        {"ring", eng::UIArt::ring(64, 6)},             {"radialGlow", eng::UIArt::radialGlow(64)},
+        {"chevron", eng::UIArt::chevron(64)},          {"checkmark", eng::UIArt::checkmark(64)},
+        {"cross", eng::UIArt::cross(64)},              {"padlock", eng::UIArt::padlock(64)},
+        {"star", eng::UIArt::star(64)},                {"trophy", eng::UIArt::trophy(64)},
+        {"coin", eng::UIArt::coin(64)},                {"gem", eng::UIArt::gem(64)},
+        {"pause", eng::UIArt::pauseIcon(64)},          {"play", eng::UIArt::playIcon(64)},
+        {"gear", eng::UIArt::gear(64)},                {"home", eng::UIArt::home(64)},
+        {"speaker", eng::UIArt::speaker(64)},          {"musicNote", eng::UIArt::musicNote(64)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.texture) << c.name;
+        const auto& px = c.texture->pixels();
+        int full = 0, empty = 0, partial = 0;
+        for (size_t i = 3; i < px.size(); i += 4) {
+            if (px[i] >= 250) ++full;
+            else if (px[i] <= 5) ++empty;
+            else ++partial;
+        }
+        int total = static_cast<int>(px.size() / 4);
+        EXPECT_GT(full + partial, total / 20) << c.name << " has too little ink";
+        if (std::string(c.name) != "roundedRect" && std::string(c.name) != "softShadow") {
+            EXPECT_GT(empty, total / 20) << c.name;
+        }
+        EXPECT_GT(partial, 0) << c.name << " has hard edges";
+    }
+    EXPECT_EQ(eng::UIArt::star(64), eng::UIArt::star(64));   // made once, shared
+}
+
+} // namespace
