@@ -204,6 +204,9 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
     box->setFriction(0.3f);
 
     eng::Object* rider = buildRider(e, bike, s, 0.55f, -0.25f);
+    // Every part on the bikes' layer: the rider's figure too, so that putting a computer rider
+    // back on its bike leaves it there (only a figure on "Default" moves to "PlayerMoto").
+    bike->setLayerRecursively(bike->layer());
 
     // Components in the order they act each physics step: the rider decides, the manager hands
     // the controls over, the controller drives.

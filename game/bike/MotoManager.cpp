@@ -50,6 +50,8 @@ void MotoManager::init() {
             }
         }
     }
+    // Computer riders' bikes are known to the others by this tag (bike-to-bike rules).
+    if (motoCtrl && motoCtrl->isAI) object().setTag("AIMoto");
     if (isPlayer()) colorIndex = GlobalData::currentColorIndex;
     if (colorIndex < 0 || colorIndex >= GlobalData::motoColorNum) colorIndex = 0;
     if (playerCtrl) playerCtrl->setPlayerTexture(colorIndex);
