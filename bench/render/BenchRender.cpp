@@ -3,6 +3,7 @@
 // submitting a frame, and the process's peak memory. Run under a display (xvfb-run) or with EGL.
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" env LIBGL_ALWAYS_SOFTWARE=1 bench_render
+// With VELDRANE_BENCH_PNG=/some/prefix each case also writes its last frame as a PNG.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gl/OffscreenRenderer.h"
@@ -15,6 +16,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <memory>
 
 namespace {
@@ -57,6 +60,8 @@ void BM_RenderShowcaseFrame(benchmark::State& state) {
     state.counters["triangles"] = triangles / static_cast<double>(std::max<long long>(1, frames));
     state.counters["cpuBuildMs"] = cpuMs / static_cast<double>(std::max<long long>(1, frames));
     state.counters["peakMemMB"] = peakMemoryMB();
+    if (const char* png = std::getenv("VELDRANE_BENCH_PNG"))
+        offscreen.savePNG(std::string(png) + "_showcase_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
     eng::Log::setStderrEnabled(true);
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <ctime>
 #include <cmath>
+#include <tuple>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -83,14 +84,30 @@ bool boxesOverlap(Vec3 amn, Vec3 amx, Vec3 bmn, Vec3 bmx) {
 
 bool isBlended(ShaderKind k) { return k == ShaderKind::Transparent || k == ShaderKind::Additive; }
 
+// Meshes up to this size are merged per material each frame instead of drawn one by one.
+constexpr size_t DYNAMIC_BATCH_VERTICES = 900;
+
 } // namespace
 
 struct GLRenderer::Impl {
     explicit Impl(Engine& e) : engine(e) {}
 
     struct MeshUniforms {
-        GLint viewProj, model, normalMatrix, uvST, tex, color, lit, flat, lightDir, lightColor, ambient, fog, fogColor,
-            fogRange, cameraPos, cutoff;
+        GLint viewProj, model, normalMatrix, uvST, tex, color, lit, flat, lightDir, lightColor, ambient, skyAmbient,
+            groundAmbient, fog, fogColor, fogRange, cameraPos, cutoff;
+    };
+    // What a material sets besides its colour: renderers whose materials agree on all of it can
+    // share a draw call, their material colours moved into the vertex colours.
+    struct BatchKey {
+        ShaderKind shader;
+        const Texture* texture;
+        Vec4 uvST;
+        bool doubleSided;
+        int queue;
+        float cutoff;
+        auto tie() const { return std::tie(shader, texture, uvST.x, uvST.y, uvST.z, uvST.w, doubleSided, queue, cutoff); }
+        bool operator<(const BatchKey& o) const { return tie() < o.tie(); }
+        bool operator==(const BatchKey& o) const { return tie() == o.tie(); }
     };
     struct Entry {
         MeshRenderer* renderer;
@@ -99,6 +116,8 @@ struct GLRenderer::Impl {
         Mat4 model;
         Vec3 mn, mx;
         int layer;
+        bool batchable = false;
+        BatchKey key{};
     };
     struct Visible {
         const Entry* entry;
@@ -115,7 +134,7 @@ struct GLRenderer::Impl {
     std::unique_ptr<gl::GLResources> res;
     gl::GLProgram meshProgram, gradientProgram, projectorProgram, uiProgram;
     MeshUniforms mu{};
-    GLuint emptyVao = 0, streamVao = 0, streamVbo = 0;
+    GLuint emptyVao = 0, streamVao = 0, streamVbo = 0, streamEbo = 0;
     GLuint screenFbo = 0;
     int screenW = 0, screenH = 0;
     RenderStats stats;
@@ -125,6 +144,7 @@ struct GLRenderer::Impl {
     std::vector<Entry> entries;
     std::vector<Visible> opaque, blended, sky;
     std::vector<StreamVertex> stream;
+    std::vector<std::uint32_t> streamIndices;
     UIDrawList uiList;
 
     bool init();
@@ -134,6 +154,10 @@ struct GLRenderer::Impl {
     void useMeshProgram(const CameraState& cs);
     void setBlend(ShaderKind kind);
     void drawEntry(const CameraState& cs, const Entry& e, const Mat4& model);
+    void applyMaterial(const CameraState& cs, const Material& mat, bool flatNormals);
+    static bool batchable(const Entry& e);
+    void drawOpaque(const CameraState& cs);
+    void drawBatch(const CameraState& cs, size_t begin, size_t end);
     void drawProjectors(const CameraState& cs);
     void drawParticles(const CameraState& cs);
     void drawUI();
@@ -148,14 +172,16 @@ bool GLRenderer::Impl::init() {
     auto& p = meshProgram;
     mu = {p.loc("uViewProj"), p.loc("uModel"), p.loc("uNormalMatrix"), p.loc("uUvST"), p.loc("uTex"),
           p.loc("uColor"), p.loc("uLit"), p.loc("uFlatNormals"), p.loc("uLightDir"), p.loc("uLightColor"),
-          p.loc("uAmbient"), p.loc("uFog"), p.loc("uFogColor"), p.loc("uFogRange"), p.loc("uCameraPos"),
+          p.loc("uAmbient"), p.loc("uSkyAmbient"), p.loc("uGroundAmbient"), p.loc("uFog"), p.loc("uFogColor"), p.loc("uFogRange"), p.loc("uCameraPos"),
           p.loc("uCutoff")};
     res = std::make_unique<gl::GLResources>();
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &streamVao);
     glGenBuffers(1, &streamVbo);
+    glGenBuffers(1, &streamEbo);
     glBindVertexArray(streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamEbo);
     using gl::Attrib;
     glEnableVertexAttribArray(gl::POSITION);
     glVertexAttribPointer(gl::POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(StreamVertex),
@@ -185,6 +211,7 @@ GLRenderer::GLRenderer(Engine& engine) : _impl(std::make_unique<Impl>(engine)) {
 
 GLRenderer::~GLRenderer() {
     if (_impl->streamVbo) glDeleteBuffers(1, &_impl->streamVbo);
+    if (_impl->streamEbo) glDeleteBuffers(1, &_impl->streamEbo);
     if (_impl->streamVao) glDeleteVertexArrays(1, &_impl->streamVao);
     if (_impl->emptyVao) glDeleteVertexArrays(1, &_impl->emptyVao);
 }
@@ -220,6 +247,11 @@ void GLRenderer::Impl::gather() {
         }
         Entry e{r, filter->mesh, mat, o.transform().localToWorldMatrix(), {}, {}, o.layer()};
         worldBox(filter->mesh->bounds(), e.model, e.mn, e.mx);
+        e.batchable = batchable(e);
+        if (e.batchable)
+            e.key = {mat->shader, mat->mainTexture().get(),
+                     Vec4(mat->mainTextureScale, mat->mainTextureOffset), mat->doubleSided, mat->renderQueue,
+                     mat->hasProperty("_Cutoff") ? mat->getFloat("_Cutoff") : -1.f};
         entries.push_back(std::move(e));
     }
 }
@@ -307,6 +339,8 @@ void GLRenderer::Impl::useMeshProgram(const CameraState& cs) {
     glUniform3f(mu.lightDir, dir.x, dir.y, dir.z);
     glUniform3f(mu.lightColor, col.x, col.y, col.z);
     glUniform3f(mu.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    glUniform3f(mu.skyAmbient, rs.ambientSkyColor.r, rs.ambientSkyColor.g, rs.ambientSkyColor.b);
+    glUniform3f(mu.groundAmbient, rs.ambientGroundColor.r, rs.ambientGroundColor.g, rs.ambientGroundColor.b);
     glUniform3f(mu.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
     glUniform2f(mu.fogRange, rs.fogStartDistance, rs.fogEndDistance);
     glUniform3f(mu.cameraPos, cs.position.x, cs.position.y, cs.position.z);
@@ -315,7 +349,17 @@ void GLRenderer::Impl::useMeshProgram(const CameraState& cs) {
 void GLRenderer::Impl::drawEntry(const CameraState& cs, const Entry& e, const Mat4& model) {
     const gl::GpuMesh* g = res->mesh(e.mesh);
     if (!g) return;
-    const Material& mat = *e.material;
+    applyMaterial(cs, *e.material, !g->hasNormals);
+    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
+    Mat3 nm = glm::transpose(glm::inverse(Mat3(model)));
+    glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += g->indexCount / 3;
+}
+
+void GLRenderer::Impl::applyMaterial(const CameraState& cs, const Material& mat, bool flatNormals) {
     ShaderKind kind = mat.shader;
     setBlend(kind);
     if (mat.doubleSided || kind == ShaderKind::Sky) glDisable(GL_CULL_FACE);
@@ -326,18 +370,83 @@ void GLRenderer::Impl::drawEntry(const CameraState& cs, const Entry& e, const Ma
     glUniform4f(mu.uvST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x, mat.mainTextureOffset.y);
     bool lit = kind == ShaderKind::Lit || kind == ShaderKind::Transparent;
     glUniform1i(mu.lit, lit ? 1 : 0);
-    glUniform1i(mu.flat, g->hasNormals ? 0 : 1);
+    glUniform1i(mu.flat, flatNormals ? 1 : 0);
     int fog = 0;
     if (cs.fog && kind != ShaderKind::Sky) fog = kind == ShaderKind::Additive ? 2 : 1;
     glUniform1i(mu.fog, fog);
     glUniform1f(mu.cutoff, mat.hasProperty("_Cutoff") ? mat.getFloat("_Cutoff") : -1.f);
-    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(model));
-    Mat3 nm = glm::transpose(glm::inverse(Mat3(model)));
-    glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
-    glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+bool GLRenderer::Impl::batchable(const Entry& e) {
+    const Mesh& m = *e.mesh;
+    if (m.vertices.size() > DYNAMIC_BATCH_VERTICES || m.normals.size() != m.vertices.size()) return false;
+    // A render texture's picture is bound at draw time; it stays a draw of its own.
+    const TexturePtr& tex = e.material->mainTexture();
+    return !isBlended(e.material->shader) && e.material->shader != ShaderKind::Sky && !(tex && !tex->renderSource.expired());
+}
+
+void GLRenderer::Impl::drawOpaque(const CameraState& cs) {
+    // Small meshes that share a material (a bike's parts, the props along the road) are drawn
+    // together: their vertices are moved into the world here, which costs far less than a draw
+    // call each. Everything else is drawn front to back so hidden pixels are rejected early.
+    std::sort(opaque.begin(), opaque.end(), [this](const Visible& a, const Visible& b) {
+        const Entry &ea = *a.entry, &eb = *b.entry;
+        if (ea.material->renderQueue != eb.material->renderQueue) return ea.material->renderQueue < eb.material->renderQueue;
+        if (ea.batchable != eb.batchable) return !ea.batchable;
+        if (ea.batchable && !(ea.key == eb.key)) return ea.key < eb.key;
+        return a.distance < b.distance;
+    });
+    size_t i = 0;
+    while (i < opaque.size()) {
+        const Entry& e = *opaque[i].entry;
+        size_t j = i + 1;
+        if (e.batchable)
+            while (j < opaque.size() && opaque[j].entry->batchable && opaque[j].entry->key == e.key) ++j;
+        if (j - i == 1) drawEntry(cs, e, e.model);
+        else drawBatch(cs, i, j);
+        i = j;
+    }
+}
+
+void GLRenderer::Impl::drawBatch(const CameraState& cs, size_t begin, size_t end) {
+    stream.clear();
+    streamIndices.clear();
+    for (size_t k = begin; k < end; ++k) {
+        const Entry& e = *opaque[k].entry;
+        const Mesh& m = *e.mesh;
+        Mat3 nm = glm::transpose(glm::inverse(Mat3(e.model)));
+        auto base = static_cast<std::uint32_t>(stream.size());
+        size_t n = m.vertices.size();
+        bool uv = m.uv.size() == n, colors = m.colors.size() == n;
+        const Color tint = e.material->color();
+        for (size_t v = 0; v < n; ++v) {
+            Vec3 p = Vec3(e.model * Vec4(m.vertices[v], 1.f));
+            Vec3 nn = nm * m.normals[v];
+            Vec2 t = uv ? m.uv[v] : Vec2(0.f);
+            Color c = colors ? m.colors[v] : Color::white();
+            stream.push_back({{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {t.x, t.y},
+                              {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}});
+        }
+        for (size_t q = 0; q + 2 < m.indices.size(); q += 3) {
+            std::uint32_t a = m.indices[q], b = m.indices[q + 1], c = m.indices[q + 2];
+            if (a < n && b < n && c < n) streamIndices.insert(streamIndices.end(), {base + a, base + b, base + c});
+        }
+    }
+    if (streamIndices.empty()) return;
+    applyMaterial(cs, *opaque[begin].entry->material, false);
+    glUniform4f(mu.color, 1.f, 1.f, 1.f, 1.f);  // each part's colour is in its vertices
+    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(Mat4(1.f)));
+    glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(Mat3(1.f)));
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.size() * sizeof(StreamVertex)), stream.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamIndices.size() * sizeof(std::uint32_t)),
+                 streamIndices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(streamIndices.size()), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    stats.triangles += g->indexCount / 3;
+    ++stats.dynamicBatches;
+    stats.triangles += static_cast<long long>(streamIndices.size() / 3);
 }
 
 void GLRenderer::Impl::renderCamera(const Camera& cam) {
@@ -429,12 +538,7 @@ void GLRenderer::Impl::renderCamera(const Camera& cam) {
     }
     if (cam.clearFlags == CameraClearFlags::Skybox && !skyDrawn) drawSky(cs, cam, skyDrawn);
 
-    std::sort(opaque.begin(), opaque.end(), [](const Visible& a, const Visible& b) {
-        if (a.entry->material->renderQueue != b.entry->material->renderQueue)
-            return a.entry->material->renderQueue < b.entry->material->renderQueue;
-        return a.distance < b.distance;
-    });
-    for (const Visible& v : opaque) drawEntry(cs, *v.entry, v.entry->model);
+    drawOpaque(cs);
 
     drawProjectors(cs);
 

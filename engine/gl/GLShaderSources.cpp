@@ -37,6 +37,8 @@ uniform int uFlatNormals;
 uniform vec3 uLightDir;      // the direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 uniform int uFog;            // 0 none, 1 towards the fog colour, 2 towards black (additive)
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;      // start, end
@@ -51,7 +53,8 @@ void main() {
         n = normalize(n);
         if (uFlatNormals == 1 && dot(n, uCameraPos - vWorld) < 0.0) n = -n;
         float diffuse = max(dot(n, -uLightDir), 0.0);
-        c.rgb *= uAmbient + uLightColor * diffuse;
+        vec3 hemisphere = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        c.rgb *= uAmbient + hemisphere + uLightColor * diffuse;
     }
     if (uFog != 0) {
         float d = length(vWorld - uCameraPos);

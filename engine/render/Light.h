@@ -23,6 +23,12 @@ public:
 
 struct RenderSettings {
     Color ambientLight{0.4f, 0.4f, 0.45f, 1.f};
+    // Light from the open sky above and bounced off the ground below, added to ambientLight on
+    // every lit surface by the way it faces: what baked light maps and light probes would give a
+    // scene. A scene whose ambient colour is black (every track's) still shows its shaded sides.
+    // Both black leaves the flat ambient colour alone.
+    Color ambientSkyColor{0.34f, 0.38f, 0.46f, 1.f};
+    Color ambientGroundColor{0.17f, 0.16f, 0.14f, 1.f};
     bool fog = false;
     Color fogColor{0.7f, 0.75f, 0.8f, 1.f};
     float fogStartDistance = 80.f;

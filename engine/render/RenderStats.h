@@ -5,6 +5,7 @@ namespace eng {
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
+    int dynamicBatches = 0;      // draw calls that merged small meshes sharing a material
     long long triangles = 0;
     int culledRenderers = 0;     // skipped by layer, distance or frustum
     int particles = 0;

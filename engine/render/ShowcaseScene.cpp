@@ -114,7 +114,7 @@ void buildBike(Engine& e, Object* bike) {
 
 void buildRenderShowcase(Engine& e) {
     RenderSettings& rs = RenderSettings::current();
-    rs.ambientLight = {0.46f, 0.5f, 0.56f, 1.f};
+    rs.ambientLight = {0.12f, 0.13f, 0.15f, 1.f};  // on top of the sky and ground light
     rs.fog = true;
     rs.fogColor = {0.70f, 0.78f, 0.88f, 1.f};
     rs.fogStartDistance = 120.f;

@@ -37,9 +37,27 @@ TEST_F(RenderPixelTest, LightingDarkensFacesTurnedAwayFromTheLight) {
     Object* sun = engine->createObject("sun");
     sun->transform().setForward({0.f, 0.f, -1.f});  // from behind the cube: its front is in shade
     sun->addComponent<Light>();
-    RenderSettings::current().ambientLight = {0.3f, 0.3f, 0.3f, 1.f};
+    RenderSettings& rs = RenderSettings::current();
+    rs.ambientLight = {0.3f, 0.3f, 0.3f, 1.f};
+    rs.ambientSkyColor = rs.ambientGroundColor = BLACK;
     cube(RED, {0, 0, 6}, ShaderKind::Lit);
-    EXPECT_NEAR(draw().r, 0.3f, 0.03f);
+    EXPECT_NEAR(draw().r, 0.3f, 0.03f);  // flat ambient only
+    // Sky and ground light: a face looking sideways gets half of each, on top of the ambient.
+    rs.ambientSkyColor = {0.4f, 0.4f, 0.4f, 1.f};
+    rs.ambientGroundColor = {0.1f, 0.1f, 0.1f, 1.f};
+    EXPECT_NEAR(draw().r, 0.3f + 0.25f, 0.03f);
+}
+
+TEST_F(RenderPixelTest, SkyLightBrightensUpFacingSurfacesEvenWithBlackAmbient) {
+    RenderSettings& rs = RenderSettings::current();
+    rs.ambientLight = BLACK;  // as every track sets it
+    camera->transform().setPosition({0, 4, 0});
+    camera->transform().setEulerAngles({90, 0, 0});  // looking down at the top face
+    cube(WHITE, {0, 0, 0}, ShaderKind::Lit);
+    EXPECT_COLOR_NEAR(draw(), rs.ambientSkyColor, 0.02f);
+    camera->transform().setPosition({0, -4, 0});
+    camera->transform().setEulerAngles({-90, 0, 0});  // and up at the bottom face
+    EXPECT_COLOR_NEAR(draw(), rs.ambientGroundColor, 0.02f);
 }
 
 TEST_F(RenderPixelTest, FogTintsDistantObjectsAndLeavesNearOnes) {
@@ -362,11 +380,11 @@ TEST_F(RenderPixelTest, BlobShadowDarkensTheGroundBelowItOnly) {
 TEST_F(RenderPixelTest, StaticBatchingDrawsTheSamePictureWithFewerCalls) {
     Object* root = engine->createObject("scenery");
     auto mat = std::make_shared<Material>(ShaderKind::Unlit, RED);
+    auto ball = Primitives::sphere(0.45f, 48, 24);  // too big to be merged every frame
     for (int i = 0; i < 10; ++i) {
-        Object* o = engine->createObject("box", root);
+        Object* o = engine->createObject("ball", root);
         o->transform().setPosition({-4.5f + i, 0, 10});
-        o->transform().setLocalScale(Vec3(0.8f));
-        o->addComponent<MeshFilter>()->mesh = Primitives::cube();
+        o->addComponent<MeshFilter>()->mesh = ball;
         o->addComponent<MeshRenderer>()->setSharedMaterial(mat);
     }
     std::vector<std::uint8_t> before = (engine->frame(), offscreen->capture());
@@ -377,8 +395,37 @@ TEST_F(RenderPixelTest, StaticBatchingDrawsTheSamePictureWithFewerCalls) {
     std::vector<std::uint8_t> after = (engine->frame(), offscreen->capture());
     EXPECT_EQ(callsBefore, 10);
     EXPECT_EQ(offscreen->stats().drawCalls, 1);
-    EXPECT_EQ(offscreen->stats().triangles, 120);
+    EXPECT_EQ(offscreen->stats().triangles, 10 * 48 * 24 * 2);
     EXPECT_EQ(before, after);
+}
+
+TEST_F(RenderPixelTest, SmallMeshesWithLikeMaterialsAreMergedEachFrameWithTheSamePicture) {
+    Object* sun = engine->createObject("sun");
+    sun->transform().setEulerAngles({40, 30, 0});
+    sun->addComponent<Light>();
+    // A bike's parts: each its own material, differing in colour only.
+    std::vector<MaterialPtr> mats;
+    for (int i = 0; i < 6; ++i) {
+        auto m = std::make_shared<Material>(ShaderKind::Lit, Color(0.9f, 0.15f * i, 0.2f));
+        Object* o = place(Primitives::cube(), m, {-2.5f + i, 0.5f * (i % 2), 8});
+        o->transform().setEulerAngles({15.f * i, 25.f * i, 0});
+        o->transform().setLocalScale({0.8f, 0.5f + 0.1f * i, 0.7f});
+        mats.push_back(m);
+    }
+    std::vector<std::uint8_t> merged = (engine->frame(), offscreen->capture());
+    EXPECT_EQ(offscreen->stats().drawCalls, 1);
+    EXPECT_EQ(offscreen->stats().dynamicBatches, 1);
+    // A plain white texture of its own per part changes nothing in the picture but keeps the
+    // parts apart: drawn one by one, the same picture.
+    for (auto& m : mats) m->setMainTexture(std::make_shared<Texture>(1, 1, WHITE));
+    std::vector<std::uint8_t> single = (engine->frame(), offscreen->capture());
+    EXPECT_EQ(offscreen->stats().drawCalls, 6);
+    EXPECT_EQ(offscreen->stats().dynamicBatches, 0);
+    ASSERT_EQ(merged.size(), single.size());
+    int differing = 0;
+    for (size_t i = 0; i < merged.size(); ++i)
+        if (std::abs(int(merged[i]) - int(single[i])) > 2) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RenderPixelTest, FrustumCullingSkipsWhatIsBehindTheCamera) {
