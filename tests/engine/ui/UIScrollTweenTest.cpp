@@ -152,3 +152,37 @@ TEST_F(UIFixture, TweenWithDelayWaitsThenStartsFromItsBeginning) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UIFixture, VerticalListScrollsByWheelAndRestsAtItsTop) {
+    auto* list = eng::UIBuild::scrollView(rootObject(), "achievements", {300, 200}, eng::UIScrollView::Movement::Vertical);
+    auto* table = list->content()->addComponent<eng::UITable>();
+    table->padding = 0;
+    for (int i = 0; i < 8; ++i) eng::UIBuild::widget(list->content(), "item" + std::to_string(i), {280, 50});
+    list->content()->transform().setLocalPosition({0, 100, 0});   // the first row at the top edge
+    engine.frame();
+    eng::Rect b = list->contentBounds();
+    EXPECT_NEAR(b.y + b.height, 100.f, 1e-3);
+    EXPECT_NEAR(b.height, 400.f, 1e-3);
+    ASSERT_TRUE(list->canMove());
+
+    list->scrollWheel(-1.f);   // wheel towards the user: further down the list
+    EXPECT_NEAR(list->content()->transform().localPosition().y, 160.f, 1e-3);
+    list->scrollWheel(-10.f);  // never past the last row
+    b = list->contentBounds();
+    EXPECT_NEAR(b.y, list->viewport.y, 1e-3);
+    list->scrollWheel(20.f);
+    b = list->contentBounds();
+    EXPECT_NEAR(b.y + b.height, list->viewport.y + list->viewport.height, 1e-3);
+
+    // Dragging sideways does nothing to a vertical list.
+    float y = list->content()->transform().localPosition().y;
+    list->beginDrag();
+    list->drag({120.f, 0.f});
+    list->endDrag();
+    EXPECT_FLOAT_EQ(list->content()->transform().localPosition().y, y);
+    EXPECT_FLOAT_EQ(list->content()->transform().localPosition().x, 0.f);
+}
+
+} // namespace
