@@ -79,6 +79,24 @@ float screenWidth() {
     return e ? static_cast<float>(e->systemInfo().screenWidth) : 800.f;
 }
 
+// Mouse events come in window coordinates; on high-density screens the drawable (and the UI)
+// has more pixels than the window has points.
+Vec2 mouseToPixels(unsigned windowId, int x, int y) {
+    float sx = 1.f, sy = 1.f;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+            int ww = 0, wh = 0, dw = 0, dh = 0;
+            SDL_GetWindowSize(w, &ww, &wh);
+            SDL_GL_GetDrawableSize(w, &dw, &dh);
+            if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
+                sx = static_cast<float>(dw) / ww;
+                sy = static_cast<float>(dh) / wh;
+            }
+        }
+    }
+    return {x * sx, screenHeight() - y * sy};
+}
+
 bool validKey(Key k) { return static_cast<int>(k) > 0 && static_cast<int>(k) < KEY_COUNT; }
 size_t idx(Key k) { return static_cast<size_t>(k); }
 
@@ -286,13 +304,13 @@ void handleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         // SDL also reports touches as a mouse; those come through the finger events instead.
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        st.mouseLive = {static_cast<float>(e.motion.x), screenHeight() - static_cast<float>(e.motion.y)};
+        st.mouseLive = mouseToPixels(e.motion.windowID, e.motion.x, e.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        st.mouseLive = {static_cast<float>(e.button.x), screenHeight() - static_cast<float>(e.button.y)};
+        st.mouseLive = mouseToPixels(e.button.windowID, e.button.x, e.button.y);
         setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     }
