@@ -46,6 +46,10 @@ int OpenALAudioBackend::createVoice() {
     }
     alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(src, AL_POSITION, 0, 0, 0);
+    // Spatial sounds keep full loudness within a bike's length or two of the camera and fade
+    // over a few hundred metres, rather than OpenAL's one metre.
+    alSourcef(src, AL_REFERENCE_DISTANCE, 8.f);
+    alSourcef(src, AL_MAX_DISTANCE, 300.f);
     int id = _next++;
     _voices[id].source = src;
     return id;
