@@ -11,19 +11,6 @@ namespace eng {
 
 namespace {
 
-struct Accumulator {
-    Vec3 position{0.f};
-    float positionWeight = 0.f;
-    Vec4 rotation{0.f};
-    float rotationWeight = 0.f;
-    Vec3 scale{0.f};
-    float scaleWeight = 0.f;
-    bool touched = false;
-    const void* binding = nullptr;
-    float remaining = 1.f;   // weight the layers above have left
-    float layerSum = 0.f;    // weight the current layer asks for
-};
-
 Vec4 asVec4(Quat q) { return Vec4(q.x, q.y, q.z, q.w); }
 Quat asQuat(Vec4 v) { return glm::normalize(Quat(v.w, v.x, v.y, v.z)); }
 
@@ -190,7 +177,40 @@ Transform* Animation::resolve(const std::string& path) {
     return transform().find(path);
 }
 
+Animation::Binding* Animation::bind(const std::string& path) {
+    auto it = _bindings.find(path);
+    if (it == _bindings.end()) it = _bindings.emplace(path, Binding{}).first;
+    Binding& b = it->second;
+    if (b.stamp != _stamp) {
+        b.stamp = _stamp;
+        b.target = resolve(path);
+        b.position = Vec3(0.f);
+        b.rotation = Vec4(0.f);
+        b.scale = Vec3(0.f);
+        b.positionWeight = b.rotationWeight = b.scaleWeight = 0.f;
+        b.remaining = 1.f;
+        b.layerSum = 0.f;
+        b.out = LocalPose{};
+        b.touched = false;
+        if (b.target && b.last != b.target) {
+            // First time this transform is animated: its pose now is where the weights rest.
+            b.last = b.target;
+            b.rest.position = b.target->localPosition();
+            b.rest.rotation = b.target->localRotation();
+            b.rest.scale = b.target->localScale();
+        }
+    }
+    if (!b.target) return nullptr;
+    if (!b.touched) {
+        b.touched = true;
+        _touched.push_back(&b);
+    }
+    return &b;
+}
+
 void Animation::sample() {
+    ++_stamp;
+    _touched.clear();
     // Which layers have blended states, highest first.
     int layers[32];
     int layerCount = 0;
@@ -200,21 +220,6 @@ void Animation::sample() {
             if (!known && layerCount < 32) layers[layerCount++] = s->layer;
         }
     std::sort(layers, layers + layerCount, [](int a, int b) { return a > b; });
-
-    std::map<Transform*, Accumulator> acc;
-    auto bind = [&](const std::string& path) -> std::pair<Transform*, Binding*> {
-        Transform* t = resolve(path);
-        if (!t) return {nullptr, nullptr};
-        Binding& b = _bindings[path];
-        if (b.last != t) {
-            // First time this transform is animated: its pose now is where the weights rest.
-            b.last = t;
-            b.rest.position = t->localPosition();
-            b.rest.rotation = t->localRotation();
-            b.rest.scale = t->localScale();
-        }
-        return {t, &b};
-    };
     auto inLayer = [](const AnimationState& s, int layer) {
         return s.enabled && s.weight > 0.f && s.clip() && s.blendMode == AnimationBlendMode::Blend && s.layer == layer;
     };
@@ -224,68 +229,56 @@ void Animation::sample() {
     for (int li = 0; li < layerCount; ++li) {
         for (auto& s : _states) {
             if (!inLayer(*s, layers[li])) continue;
-            for (const TransformCurve& curve : s->clip()->curves()) {
-                auto [tr, b] = bind(curve.path);
-                if (!tr) continue;
-                Accumulator& a = acc[tr];
-                a.binding = b;
-                a.layerSum += s->weight;
-            }
+            for (const TransformCurve& curve : s->clip()->curves())
+                if (Binding* b = bind(curve.path)) b->layerSum += s->weight;
         }
         for (auto& s : _states) {
             if (!inLayer(*s, layers[li])) continue;
             const AnimationClip& c = *s->clip();
             float t = c.wrapTime(s->time, s->effectiveWrapMode());
             for (const TransformCurve& curve : c.curves()) {
-                auto [tr, b] = bind(curve.path);
-                if (!tr) continue;
-                Accumulator& a = acc[tr];
-                float w = s->weight * (a.layerSum > 1.f ? 1.f / a.layerSum : 1.f) * a.remaining;
+                Binding* b = bind(curve.path);
+                if (!b) continue;
+                float w = s->weight * (b->layerSum > 1.f ? 1.f / b->layerSum : 1.f) * b->remaining;
                 if (w <= 0.f) continue;
                 LocalPose p = c.sample(curve, t);
-                a.touched = true;
                 if (p.hasPosition) {
-                    a.position += p.position * w;
-                    a.positionWeight += w;
+                    b->position += p.position * w;
+                    b->positionWeight += w;
                 }
                 if (p.hasRotation) {
                     Vec4 q = asVec4(p.rotation);
                     if (glm::dot(q, asVec4(b->rest.rotation)) < 0.f) q = -q;
-                    a.rotation += q * w;
-                    a.rotationWeight += w;
+                    b->rotation += q * w;
+                    b->rotationWeight += w;
                 }
                 if (p.hasScale) {
-                    a.scale += p.scale * w;
-                    a.scaleWeight += w;
+                    b->scale += p.scale * w;
+                    b->scaleWeight += w;
                 }
             }
         }
-        for (auto& [tr, a] : acc) {
-            a.remaining -= std::min(a.layerSum, 1.f) * a.remaining;
-            a.layerSum = 0.f;
+        for (Binding* b : _touched) {
+            b->remaining -= std::min(b->layerSum, 1.f) * b->remaining;
+            b->layerSum = 0.f;
         }
     }
 
     // Blended result per transform, resting pose filling what the weights left.
-    std::map<Transform*, LocalPose> out;
-    for (auto& [tr, a] : acc) {
-        const Binding* b = static_cast<const Binding*>(a.binding);
-        if (!b) continue;
-        LocalPose p;
-        if (a.positionWeight > 0.f) {
-            p.position = a.position + b->rest.position * std::max(0.f, 1.f - a.positionWeight);
+    for (Binding* b : _touched) {
+        LocalPose& p = b->out;
+        if (b->positionWeight > 0.f) {
+            p.position = b->position + b->rest.position * std::max(0.f, 1.f - b->positionWeight);
             p.hasPosition = true;
         }
-        if (a.rotationWeight > 0.f) {
-            Vec4 q = a.rotation + asVec4(b->rest.rotation) * std::max(0.f, 1.f - a.rotationWeight);
-            p.rotation = asQuat(q);
+        if (b->rotationWeight > 0.f) {
+            p.rotation = asQuat(b->rotation + asVec4(b->rest.rotation) * std::max(0.f, 1.f - b->rotationWeight));
             p.hasRotation = true;
         }
-        if (a.scaleWeight > 0.f) {
-            p.scale = a.scale + b->rest.scale * std::max(0.f, 1.f - a.scaleWeight);
+        if (b->scaleWeight > 0.f) {
+            p.scale = b->scale + b->rest.scale * std::max(0.f, 1.f - b->scaleWeight);
             p.hasScale = true;
         }
-        out[tr] = p;
     }
 
     // Additive states on top, each as its change from its clip's first frame.
@@ -295,19 +288,11 @@ void Animation::sample() {
         float t = c.wrapTime(s->time, s->effectiveWrapMode());
         float w = s->weight;
         for (const TransformCurve& curve : c.curves()) {
-            auto [tr, b] = bind(curve.path);
-            if (!tr) continue;
+            Binding* b = bind(curve.path);
+            if (!b) continue;
             LocalPose now = c.sample(curve, t);
             LocalPose first = c.sample(curve, 0.f);
-            auto it = out.find(tr);
-            if (it == out.end()) {
-                LocalPose base;
-                base.position = b->rest.position;
-                base.rotation = b->rest.rotation;
-                base.scale = b->rest.scale;
-                it = out.emplace(tr, base).first;
-            }
-            LocalPose& p = it->second;
+            LocalPose& p = b->out;
             if (now.hasPosition) {
                 if (!p.hasPosition) p.position = b->rest.position;
                 p.position += (now.position - first.position) * w;
@@ -328,10 +313,11 @@ void Animation::sample() {
         }
     }
 
-    for (auto& [tr, p] : out) {
-        if (p.hasPosition) tr->setLocalPosition(p.position);
-        if (p.hasRotation) tr->setLocalRotation(p.rotation);
-        if (p.hasScale) tr->setLocalScale(p.scale);
+    for (Binding* b : _touched) {
+        const LocalPose& p = b->out;
+        if (p.hasPosition) b->target->setLocalPosition(p.position);
+        if (p.hasRotation) b->target->setLocalRotation(p.rotation);
+        if (p.hasScale) b->target->setLocalScale(p.scale);
     }
 }
 

@@ -61,16 +61,30 @@ public:
     void start() override;
 
 private:
+    // One animated path: its resting pose and this frame's blend, reused frame after frame.
     struct Binding {
         LocalPose rest;
         Transform* last = nullptr;
+        Transform* target = nullptr;   // resolved in the current evaluation
+        unsigned long long stamp = 0;  // evaluation `target` and the sums below belong to
+        Vec3 position{0.f};
+        Vec4 rotation{0.f};
+        Vec3 scale{0.f};
+        float positionWeight = 0.f, rotationWeight = 0.f, scaleWeight = 0.f;
+        float remaining = 1.f;         // weight the layers above have left
+        float layerSum = 0.f;          // weight the current layer asks for
+        LocalPose out;
+        bool touched = false;
     };
+    Binding* bind(const std::string& path);
     void advance(float dt);
     void stopState(AnimationState& s);
     Transform* resolve(const std::string& path);
 
     std::vector<std::unique_ptr<AnimationState>> _states;
-    std::map<std::string, Binding> _bindings;
+    std::map<std::string, Binding, std::less<>> _bindings;
+    std::vector<Binding*> _touched;
+    unsigned long long _stamp = 0;
 };
 
 } // namespace eng
