@@ -137,24 +137,48 @@ std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& mo
         for (size_t j = 0; j < layouts.size(); ++j)
             if (j != k) others.push_back(layouts[j]);
         std::vector<const BuiltTrack*> earlier(layouts.begin(), layouts.begin() + static_cast<long>(k));
-        auto onEarlierRoad = [&](Vec3 p) {
+        auto dist = [](const std::vector<const BuiltTrack*>& set, Vec3 p, float& half) {
+            half = 6.f;
+            return set.empty() ? 1e9f : distanceToRoads(set, p, &half);
+        };
+        const float runoff = t.definition.runoff;
+        // Road: left out only where an earlier layout's road already covers the whole section.
+        auto roadCovered = [&](const std::vector<Vec3>& sec) {
+            for (const Vec3& p : sec) {
+                float half;
+                if (dist(earlier, p, half) >= half + 0.5f) return false;
+            }
+            return !earlier.empty();
+        };
+        // Kerbs never lie on another layout's road surface.
+        auto onOtherRoad = [&](const std::vector<Vec3>& sec) {
+            for (const Vec3& p : sec) {
+                float half;
+                if (dist(others, p, half) < half - 0.3f) return true;
+            }
+            return false;
+        };
+        // Run-off: not on another road, and not twice where an earlier layout already has it.
+        auto runOffSkip = [&](const std::vector<Vec3>& sec) {
+            if (onOtherRoad(sec)) return true;
             if (earlier.empty()) return false;
-            float half = 6.f;
-            return distanceToRoads(earlier, p, &half) < half + 0.5f;
+            for (const Vec3& p : sec) {
+                float half;
+                if (dist(earlier, p, half) >= half + runoff + 0.5f) return false;
+            }
+            return true;
         };
-        auto nearOtherRoad = [&](Vec3 p) {
-            if (others.empty()) return false;
-            float half = 6.f;
-            return distanceToRoads(others, p, &half) < half + t.definition.runoff + 1.5f;
+        // Walls stop short of every other layout's road and run-off, so the junctions stay open.
+        auto nearOtherRoad = [&](const std::vector<Vec3>& sec) {
+            for (const Vec3& p : sec) {
+                float half;
+                if (dist(others, p, half) < half + runoff + 1.5f) return true;
+            }
+            return false;
         };
-        auto onOtherRoad = [&](Vec3 p) {
-            if (others.empty()) return false;
-            float half = 6.f;
-            return distanceToRoads(others, p, &half) < half + 0.2f;
-        };
-        TrackSurfaces::addRoad(*out->road, t, onEarlierRoad, 0.01f * static_cast<float>(k));
+        TrackSurfaces::addRoad(*out->road, t, roadCovered, 0.01f * static_cast<float>(k));
         TrackSurfaces::addKerbs(*out->kerb, t, onOtherRoad);
-        TrackSurfaces::addRunOff(*out->sand, *out->grass, t, onOtherRoad);
+        TrackSurfaces::addRunOff(*out->sand, *out->grass, t, runOffSkip);
         TrackSurfaces::addWalls(*out->wall, t, nearOtherRoad);
         if (k == 0) TrackSurfaces::addStartLine(*out->startLine, *out->gantry, t);
     }

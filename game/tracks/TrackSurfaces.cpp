@@ -27,7 +27,7 @@ void quad(Mesh& m, std::uint32_t a0, std::uint32_t a1, std::uint32_t b0, std::ui
 // to right; consecutive sections are joined unless either is skipped.
 template <class SectionFn>
 void strip(Mesh& m, const BuiltTrack& t, const TrackSurfaces::SkipFn& skip, SectionFn section, float vScale,
-           const std::function<bool(const CentreFrame&, float)>& include = {}, bool skipOnlyWhenCovered = false) {
+           const std::function<bool(const CentreFrame&, float)>& include = {}) {
     const float L = t.line.length();
     const int n = std::max(8, static_cast<int>(std::lround(L / TrackSurfaces::SECTION)));
     std::vector<Vec3> prev, first;
@@ -40,13 +40,7 @@ void strip(Mesh& m, const BuiltTrack& t, const TrackSurfaces::SkipFn& skip, Sect
         std::vector<Vec3> pts;
         if (ok) {
             pts = section(f);
-            if (skip) {
-                // A section is left out when any point (or, for a road, every point) lies where
-                // another layout already has its own.
-                int skipped = 0;
-                for (const Vec3& p : pts) skipped += skip(p) ? 1 : 0;
-                ok = skipOnlyWhenCovered ? skipped < static_cast<int>(pts.size()) : skipped == 0;
-            }
+            if (skip && skip(pts)) ok = false;
         }
         if (i == n) {
             // Close the loop onto the first section's vertices.
@@ -94,7 +88,7 @@ void addRoad(Mesh& road, const BuiltTrack& t, const SkipFn& skip, float lift) {
         std::vector<Vec3> pts;
         for (int k = 0; k <= 4; ++k) pts.push_back(f.across(f.width * (k / 4.f - 0.5f)) + Vec3(0, lift, 0));
         return pts;
-    }, 1.f / 20.f, {}, true);
+    }, 1.f / 20.f);
 }
 
 void addKerbs(Mesh& kerb, const BuiltTrack& t, const SkipFn& skip) {

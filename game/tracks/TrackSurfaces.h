@@ -13,9 +13,9 @@ inline constexpr float KERB_WIDTH = 1.2f;
 inline constexpr float KERB_RADIUS = 160.f;   // corners tighter than this get kerbs
 inline constexpr float WALL_HEIGHT = 1.1f;
 
-// `skip(p)` returns true for model-space points where this layout's piece must not be built
-// (another layout's road is there).
-using SkipFn = std::function<bool(eng::Vec3)>;
+// `skip(section)` returns true for a cross-section (model-space points, left to right) that this
+// layout must not build because another layout already has road or run-off there.
+using SkipFn = std::function<bool(const std::vector<eng::Vec3>&)>;
 
 void addRoad(eng::Mesh& road, const BuiltTrack& t, const SkipFn& skip, float lift);
 void addKerbs(eng::Mesh& kerb, const BuiltTrack& t, const SkipFn& skip);
