@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/bike/AIControl.h"
 #include "game/bike/BikeEffects.h"
+#include "game/bike/BikeEngineAudio.h"
 #include "game/bike/BrakeMark.h"
 #include "game/bike/FXManager.h"
 #include "game/bike/MotorController.h"
@@ -223,4 +224,35 @@ TEST_F(BikeFixture, ABikeMissingAWheelIsLoggedAndStaysParked) {
     EXPECT_FALSE(b.ctrl->wheelsBuilt());
     EXPECT_TRUE(log.contains("lacks a wheel or an axle part"));
     EXPECT_LT(std::fabs(b.object->transform().position().z - start.z), 0.5f);
+}
+
+TEST_F(BikeFixture, FixedRadiiAfterARestartGiveTheFrontTheRearRadius) {
+    TestBike b = addBike(0, false);
+    b.ctrl->AutomaticWheelRadius = false;
+    b.ctrl->wheelRadius = 0.25f;
+    b.ctrl->wheelRadius1 = 0.3f;
+    steps(1);
+    EXPECT_FLOAT_EQ(b.ctrl->wheelData()[0].wheelCol->radius, 0.25f);
+    EXPECT_FLOAT_EQ(b.ctrl->wheelData()[1].wheelCol->radius, 0.3f);
+    b.ctrl->reset();
+    steps(2);
+    EXPECT_FLOAT_EQ(b.ctrl->wheelData()[0].wheelCol->radius, 0.3f) << "wheelRadius was left at the last wheel's";
+}
+
+TEST_F(BikeFixture, EngineSoundFollowsThrottleAndStopsInACrash) {
+    BikeEngineAudio sound;
+    TestBike b = addBike(0, false);
+    b.ctrl->engineAudio = &sound;
+    host.speedValue = 1.f;
+    seconds(0.5f);
+    EXPECT_TRUE(sound.isPlaying());
+    const float early = sound.pitch();
+    EXPECT_GE(early, MotorController::minPitch);
+    seconds(0.5f);
+    EXPECT_GT(sound.pitch(), early) << "pitch rises with the engine speed";
+    EXPECT_LE(sound.pitch(), MotorController::maxPitch);
+    EXPECT_FLOAT_EQ(sound.volume(), b.ctrl->volumn) << "volume reached 0.02 per step";
+    b.ctrl->isCrash = true;
+    steps(1);
+    EXPECT_FALSE(sound.isPlaying());
 }
