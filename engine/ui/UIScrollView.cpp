@@ -126,6 +126,7 @@ void UIScrollView::drag(Vec2 screenDelta) {
 void UIScrollView::endDrag() {
     _dragging = false;
     _settling = true;
+    if (onDragFinished) onDragFinished();
 }
 
 void UIScrollView::scrollWheel(float notches) {

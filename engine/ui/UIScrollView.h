@@ -11,6 +11,8 @@
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
 
+#include <functional>
+
 namespace eng {
 
 class Object;
@@ -44,6 +46,13 @@ public:
     // Moves the content at once back within bounds.
     void restrictWithinBounds();
     bool isDragging() const { return _dragging; }
+    // Runs when the finger lets go of a drag (a centring helper snaps the list then).
+    std::function<void()> onDragFinished;
+    // Stops the glide and any spring-back (something else places the content now).
+    void stopMovement() {
+        _momentum = Vec2(0.f);
+        _settling = false;
+    }
     Vec2 momentum() const { return _momentum; }
 
     // From the event system.

@@ -3,6 +3,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
+#include "engine/ui/UICenterOnChild.h"
 #include "engine/ui/UIEventSystem.h"
 
 namespace {
@@ -183,6 +184,31 @@ TEST_F(UIFixture, VerticalListScrollsByWheelAndRestsAtItsTop) {
     list->endDrag();
     EXPECT_FLOAT_EQ(list->content()->transform().localPosition().y, y);
     EXPECT_FLOAT_EQ(list->content()->transform().localPosition().x, 0.f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScrollFixture, CenterOnChildSnapsTheNearestCardAfterADrag) {
+    eng::Object* grid = &cards[0]->object().transform().parent()->object();
+    auto* centre = grid->addComponent<eng::UICenterOnChild>();
+    eng::Object* announced = nullptr;
+    centre->onCenter = [&](eng::Object* o) { announced = o; };
+    engine.frame();
+    centre->centerOn(cards[4]->object(), true);
+    auto cardX = [&](int i) { return cards[i]->object().getComponent<eng::UIWidget>()->screenCenter().x; };
+    EXPECT_NEAR(cardX(4), 400.f, 1e-3);
+    EXPECT_EQ(announced, &cards[4]->object());
+
+    // Drag a card and a bit to the left and let go: card 5 (now nearest) glides to the middle.
+    press({400, 240});
+    for (int i = 1; i <= 6; ++i) moveTo({400.f - 20.f * i, 240});
+    release({280, 240});
+    engine.runFrames(90);
+    EXPECT_NEAR(cardX(5), 400.f, 0.5f);
+    EXPECT_EQ(centre->centeredObject(), &cards[5]->object());
+    EXPECT_EQ(clicks, 0);
 }
 
 } // namespace
