@@ -1,6 +1,9 @@
-// Contact and trigger events, read from Bullet's manifolds after each step. A pair of colliders
-// begins touching when one of its contact points reaches the surface, and keeps touching while
-// any point stays within a small distance of it, so that resting contacts do not flicker.
+// Contact and trigger events, read from Bullet's manifolds after each step. The two sides of a
+// pair are rigid bodies (all their parts together: a bike whose box and guard both cross a gate
+// passes it once) or colliders of their own (static ones and triggers). A pair begins touching
+// when one of its contact points reaches the surface, and keeps touching while any point stays
+// within a small distance of it, so that resting contacts do not flicker. Each event names the
+// lowest-numbered pair of colliders that touch.
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
@@ -35,18 +38,23 @@ void PhysicsWorld::Impl::collectContacts() {
             Collider* c1 = physics::colliderOf(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             physics::ContactRecord r;
-            bool lowFirst = c0->_id < c1->_id;
+            auto side = [](const Collider* c) { return c->_body && !c->_isTrigger ? c->_body->_id : c->_id; };
+            std::uint32_t s0 = side(c0), s1 = side(c1);
+            if (s0 == s1) continue;
+            bool lowFirst = s0 < s1;
             r.pair.low = lowFirst ? c0 : c1;
             r.pair.high = lowFirst ? c1 : c0;
-            r.pair.key = (std::uint64_t(r.pair.low->_id) << 32) | r.pair.high->_id;
+            r.pair.key = (std::uint64_t(lowFirst ? s0 : s1) << 32) | (lowFirst ? s1 : s0);
+            r.parts = (std::uint64_t(r.pair.low->_id) << 32) | r.pair.high->_id;
             r.touching = dist <= 0.f;
             r.manifold = m;
             r.lowIsBody0 = lowFirst;
             records.push_back(r);
         }
     }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const physics::ContactRecord& a, const physics::ContactRecord& b) { return a.pair < b.pair; });
+    std::stable_sort(records.begin(), records.end(), [](const physics::ContactRecord& a, const physics::ContactRecord& b) {
+        return a.pair.key != b.pair.key ? a.pair.key < b.pair.key : a.parts < b.parts;
+    });
 
     current.clear();
     pending.clear();
@@ -66,11 +74,12 @@ void PhysicsWorld::Impl::collectContacts() {
             if (records[end].touching && !first) first = &records[end];
             ++end;
         }
-        const physics::PairKey& key = records[i].pair;
+        // The pair is named by its lowest touching parts (or the lowest near ones while it lasts).
+        const physics::PairKey& key = first ? first->pair : records[i].pair;
         flushExitsBefore(key.key);
         bool was = p < previous.size() && previous[p].key == key.key;
         if (was) ++p;
-        if (first || was) current.push_back(key);
+        if (first || was) current.push_back(was && !first ? previous[p - 1] : key);
         if (first && !was) {
             physics::PendingEvent ev{true, key.low->_isTrigger || key.high->_isTrigger, key.low, key.high, nullptr, nullptr};
             if (!ev.trigger) {

@@ -87,7 +87,8 @@ struct PairKey {
 };
 
 struct ContactRecord {
-    PairKey pair;
+    PairKey pair;            // keyed by the two sides (bodies, or colliders of their own)
+    std::uint64_t parts = 0; // the two colliders' ids, to pick a pair's representative
     bool touching = false;   // some point at or inside the surface
     const btPersistentManifold* manifold = nullptr;
     bool lowIsBody0 = true;

@@ -107,6 +107,23 @@ TEST_F(Events, ChildCollidersReportToTheirBodyAndOtherSideSeesTheBodysObject) {
     EXPECT_EQ(count("wall enter bike by guard"), 1);
 }
 
+TEST_F(Events, ABodyWithSeveralPartsPassesAGateOnce) {
+    Object* gate = e->createObject("timeFlag");
+    auto* box = gate->addComponent<BoxCollider>();
+    box->setSize({10, 10, 0.2f});
+    box->setIsTrigger(true);
+    gate->addComponent<Recorder>("gate");
+    Object* bike = ball("bike", {0, 0, -3}, {0, 0, 10});
+    Object* guard = e->createObject("guard", bike);
+    guard->transform().setLocalPosition({0, 0, 0.8f});  // enters first, leaves first
+    guard->addComponent<BoxCollider>();
+    e->runFrames(100);
+    EXPECT_EQ(count("bike trigger timeFlag"), 1);
+    EXPECT_EQ(count("bike untrigger timeFlag"), 1);
+    EXPECT_EQ(count("gate trigger guard"), 1);  // named by the part that got there first
+    EXPECT_EQ(g_events.size(), 4u);
+}
+
 TEST_F(Events, IgnoredLayersPassThroughAndCollideAgainWhenSwitchedBack) {
     LayerMask::resetNames();
     int moto = LayerMask::defineLayer("Moto");
