@@ -60,6 +60,11 @@ void DeviceUtil::updateByScreenResize() {
     screenSize(w, h);
     eng::Log::error("updateByScreenResize: width=" + std::to_string(w) + " height=" + std::to_string(h) +
                     " isLandscape=" + (isLandscape ? "True" : "False"));
+    if (w <= 0 || h <= 0) {
+        // A minimised window reports no size; dividing by it would stretch the UI to infinity.
+        eng::Log::warning("updateByScreenResize: the screen has no size; keeping the last scale factors");
+        return;
+    }
     width = static_cast<float>(w);
     height = static_cast<float>(h);
     scaleX = width / fullscreenWidth;
@@ -72,5 +77,5 @@ void DeviceUtil::updateByScreenResize() {
 void DeviceUtil::refreshIfScreenChanged() {
     int w = 0, h = 0;
     screenSize(w, h);
-    if (static_cast<float>(w) != width || static_cast<float>(h) != height) updateByScreenResize();
+    if (w > 0 && h > 0 && (static_cast<float>(w) != width || static_cast<float>(h) != height)) updateByScreenResize();
 }

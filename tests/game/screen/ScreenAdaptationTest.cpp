@@ -71,6 +71,17 @@ TEST_F(ScreenFixture, InitMeasuresOnceAndPortraitSwitchesTheDesign) {
     EXPECT_EQ(log.count("updateByScreenResize:"), 2);
 }
 
+TEST_F(ScreenFixture, AScreenWithNoSizeKeepsTheLastFactors) {
+    setScreen(1920, 1080);
+    DeviceUtil::SetLandscape(true);
+    eng::LogCapture log;
+    setScreen(1920, 0);   // a minimised window
+    DeviceUtil::updateByScreenResize();
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "no size"));
+    EXPECT_NEAR(DeviceUtil::adjustScaleX, 1.0666667f, 1e-5);
+    EXPECT_FLOAT_EQ(DeviceUtil::height, 1080.f);
+}
+
 TEST_F(ScreenFixture, FullScreenAdaptorStretchesOrCoversAndFollowsResizes) {
     setScreen(1920, 1080);
     DeviceUtil::Init();
