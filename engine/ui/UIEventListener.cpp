@@ -20,6 +20,7 @@ void UIEventListener::awake() { makeRaycastTarget(object()); }
 
 void UIEventListener::onPress(bool pressed) {
     if (onPressHandler) onPressHandler(pressed);
+    if (!pressed && onReleaseHandler) onReleaseHandler();
 }
 void UIEventListener::onClick() {
     if (onClickHandler) onClickHandler();

@@ -15,7 +15,8 @@ class Object;
 class UIEventListener : public Component, public UIEventReceiver {
 public:
     std::function<void()> onClickHandler;
-    std::function<void(bool)> onPressHandler;
+    std::function<void(bool)> onPressHandler;     // true when pressed, false when let go
+    std::function<void()> onReleaseHandler;       // let go (on the widget or anywhere else)
     std::function<void(Vec2)> onDragHandler;
     std::function<void()> onDragStartHandler;
     std::function<void()> onDragEndHandler;

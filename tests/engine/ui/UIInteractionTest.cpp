@@ -94,6 +94,8 @@ TEST_F(UIFixture, ListenerGetsPressDragAndReleaseWithTheCurrentObject) {
         EXPECT_EQ(eng::UIEventSystem::currentObject(), &knob->object());
     };
     l->onDragHandler = [&](Vec2 d) { dragged += d; };
+    int releases = 0;
+    l->onReleaseHandler = [&] { ++releases; };
     l->onClickHandler = [&] { events.push_back("click"); };
     engine.frame();
     press({400, 240});
@@ -103,6 +105,7 @@ TEST_F(UIFixture, ListenerGetsPressDragAndReleaseWithTheCurrentObject) {
     release({450, 250});
     EXPECT_EQ(dragged, Vec2(50, 10));
     EXPECT_EQ(events, (std::vector<std::string>{"press", "release"}));   // released off the knob: no click
+    EXPECT_EQ(releases, 1);
 
     // Destroyed while held: the release goes nowhere and nothing breaks.
     press({400, 240});
