@@ -94,13 +94,14 @@ eng::Object* buildRider(eng::Engine& e, eng::Object* bike, const Style& s, float
     eng::Object* rider = e.createObject("rider", bike);
     rider->transform().setLocalPosition({0.f, seatY, seatZ});
     eng::Object* figure = e.createObject("riderMesh", rider);
-    const Color suit = s.trim, dark{0.12f, 0.12f, 0.14f};
+    // The suit's colours come from its texture (the rider's paint); the parts are lit white.
+    const Color suit{0.95f, 0.95f, 0.95f}, dark{0.35f, 0.35f, 0.38f};
     // Pelvis is the rag doll's root; the rest hang from it.
     eng::Object* pelvis = part(e, figure, "pelvis", MeshKit::box({0.34f, 0.18f, 0.24f}, dark), {0.f, 0.1f, 0.f});
     eng::Object* torso = part(e, pelvis, "torso", nullptr, {0.f, 0.08f, 0.f});
     part(e, torso, "chest", MeshKit::wedge({0.38f, 0.5f, 0.24f}, {1.1f, 0.9f}, suit), {0.f, 0.25f, 0.f});
     eng::Object* head = part(e, torso, "head", nullptr, {0.f, 0.55f, 0.f});
-    part(e, head, "helmet", MeshKit::ellipsoid({0.14f, 0.15f, 0.16f}, 8, 12, s.trim), {0.f, 0.12f, 0.f});
+    part(e, head, "helmet", MeshKit::ellipsoid({0.14f, 0.15f, 0.16f}, 8, 12, suit), {0.f, 0.12f, 0.f});
     part(e, head, "visor", MeshKit::box({0.2f, 0.06f, 0.02f}, {0.05f, 0.05f, 0.08f}), {0.f, 0.13f, 0.15f});
     eng::Object* la = part(e, torso, "leftArm", nullptr, {-0.22f, 0.45f, 0.f});
     part(e, la, "leftSleeve", MeshKit::box({0.09f, 0.09f, 0.5f}, suit), {0.f, 0.f, 0.25f});

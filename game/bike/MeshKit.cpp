@@ -12,6 +12,8 @@ void quad(eng::Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col) {
         m.vertices.push_back(v);
         m.colors.push_back(col);
     }
+    // Each face maps the whole texture (suits, tread).
+    for (const eng::Vec2& t : {eng::Vec2(0, 0), eng::Vec2(1, 0), eng::Vec2(1, 1), eng::Vec2(0, 1)}) m.uv.push_back(t);
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
 }
 Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -69,6 +71,7 @@ eng::MeshPtr ellipsoid(Vec3 r, int rings, int segs, Color c) {
             const float u = 2.f * eng::math::PI * j / segs;
             m->vertices.push_back({r.x * std::sin(v) * std::cos(u), r.y * std::cos(v), r.z * std::sin(v) * std::sin(u)});
             m->colors.push_back(c);
+            m->uv.push_back({static_cast<float>(j) / segs, static_cast<float>(i) / rings});
         }
     }
     for (int i = 0; i < rings; ++i)
