@@ -121,6 +121,44 @@ UIButton* button(Object* parent, const std::string& name, const std::string& tex
     return b;
 }
 
+UIButton* iconButton(Object* parent, const std::string& name, TexturePtr icon, float diameter, Color color,
+                     std::function<void()> onClick, Vec2 position, int depth) {
+    Object* o = make(parent, name, position);
+    sprite(o, "shadow", Vec2(diameter * 1.18f), {0, 0, 0, 0.4f}, {0, -3}, depth - 1, UIArt::radialGlow(128));
+    auto* disc = o->addComponent<UISprite>();
+    disc->texture = UIArt::circle(128);
+    disc->setSize(Vec2(diameter));
+    disc->gradient = true;
+    disc->gradientTop = color;
+    disc->gradientBottom = shade(color, 0.7f);
+    disc->depth = depth;
+    sprite(o, "rim", Vec2(diameter), {1, 1, 1, 0.25f}, {0, 0}, depth, UIArt::ring(128, 4));
+    sprite(o, "icon", Vec2(diameter * 0.56f), TEXT, {0, 0}, depth + 1, std::move(icon));
+    auto* b = o->addComponent<UIButton>();
+    if (onClick) b->addOnClick(std::move(onClick));
+    return b;
+}
+
+UISprite* dimmer(Object* parent, const std::string& name, float alpha, int depth) {
+    UISprite* d = sprite(parent, name, {4000, 4000}, {0.f, 0.f, 0.02f, alpha}, {0, 0}, depth);
+    d->raycastTarget = true;
+    return d;
+}
+
+UISprite* dialog(Object* parent, const std::string& name, Vec2 size, const std::string& title, int depth) {
+    Object* o = make(parent, name, {0, 0});
+    dimmer(o, "dimmer", 0.6f, depth - 2);
+    UISprite* p = roundedPanel(o, "panel", size, PANEL_TOP, PANEL_BOTTOM, {0, 0}, depth, 20);
+    p->raycastTarget = true;   // taps on the panel's empty parts stay in the dialog
+    if (!title.empty()) {
+        UILabel* t = label(&p->object(), "title", title, 30, TEXT, {0, size.y / 2 - 36}, depth + 2, true);
+        t->overflow = UILabel::Overflow::ShrinkContent;
+        t->width = size.x - 40;
+        t->height = 40;
+    }
+    return p;
+}
+
 UIToggle* toggle(Object* parent, const std::string& name, const std::string& text, Vec2 position, int depth, int group) {
     UISprite* box = roundedPanel(parent, name, {40, 40}, {0.95f, 0.96f, 1.f, 1.f}, {0.78f, 0.8f, 0.86f, 1.f}, position, depth, 8, false);
     auto* t = box->object().addComponent<UIToggle>();

@@ -54,6 +54,14 @@ UILabel* label(Object* parent, const std::string& name, const std::string& text,
 // A rounded button with a shadowed caption (empty text: no caption); returns its UIButton.
 UIButton* button(Object* parent, const std::string& name, const std::string& text, Vec2 size, Color color,
                  std::function<void()> onClick, Vec2 position = {0, 0}, int depth = 1);
+// A round button showing an icon (pause, back, settings); returns its UIButton.
+UIButton* iconButton(Object* parent, const std::string& name, TexturePtr icon, float diameter, Color color,
+                     std::function<void()> onClick, Vec2 position = {0, 0}, int depth = 1);
+// A full-screen dark layer that takes every tap behind a dialog (larger than any screen).
+UISprite* dimmer(Object* parent, const std::string& name = "dimmer", float alpha = 0.6f, int depth = 0);
+// A dialog: a dimmer, a rounded panel and a bold title along its top; returns the panel, whose
+// object holds the dialog's content (build it from depth + 2 up).
+UISprite* dialog(Object* parent, const std::string& name, Vec2 size, const std::string& title, int depth = 10);
 UIToggle* toggle(Object* parent, const std::string& name, const std::string& text, Vec2 position = {0, 0}, int depth = 1,
                  int group = 0);
 UIProgressBar* progressBar(Object* parent, const std::string& name, Vec2 size, Color back, Color fill, Vec2 position = {0, 0},

@@ -1,5 +1,6 @@
 #include "UITestFixture.h"
 
+#include "engine/ui/UIArt.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UIEventSystem.h"
 
@@ -183,6 +184,33 @@ TEST_F(UIFixture, TextFieldTakesTypedTextWithinItsLimit) {
     engine.frame();
     EXPECT_EQ(submitted, "Zoë ");
     EXPECT_FALSE(field->isSelected());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIFixture, DialogBlocksTheScreenBehindAndItsButtonsWork) {
+    int behind = 0, ok = 0, paused = 0;
+    eng::UIBuild::button(rootObject(), "btMenu", "Menu", {200, 60}, eng::UIBuild::ACCENT, [&] { ++behind; }, {0, -150});
+    eng::UIBuild::iconButton(rootObject(), "btPause", eng::UIArt::pauseIcon(64), 60, eng::UIBuild::SECONDARY, [&] { ++paused; }, {350, 190});
+    engine.frame();
+    tap({750, 430});
+    EXPECT_EQ(paused, 1);
+
+    eng::UISprite* d = eng::UIBuild::dialog(rootObject(), "UIHint", {400, 250}, "Exit the game?");
+    eng::UIBuild::button(&d->object(), "btOk", "OK", {150, 50}, eng::UIBuild::ACCENT, [&] { ++ok; }, {0, -70}, 12);
+    engine.frame();
+    tap({400, 90});    // the menu button, under the dimmer
+    tap({750, 430});   // the pause button, also under it
+    tap({400, 240});   // the dialog's empty middle
+    EXPECT_EQ(behind, 0);
+    EXPECT_EQ(paused, 1);
+    tap({400, 170});
+    EXPECT_EQ(ok, 1);
+    d->object().parent()->setActive(false);
+    tap({400, 90});
+    EXPECT_EQ(behind, 1);
 }
 
 } // namespace
