@@ -164,6 +164,7 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
             // Moved by game code since the last step: teleport, keeping the velocities.
             btTransform com = bt::transform(p, q) * btTransform(btQuaternion::getIdentity(), bt::vec(b->_com));
             rb->setCenterOfMassTransform(com);
+            rb->activate();
             world->updateSingleAabb(rb);
             b->_writtenPosition = p;
             b->_writtenRotation = q;

@@ -218,6 +218,7 @@ void PhysicsWorld::addBody(RigidBody* b) {
     for (Collider* c : b->object().getComponentsInChildren<Collider>())
         if (c->_world == this && c->_body != b) {
             if (m.nearestBody(c->object(), nullptr) != b) continue;
+            m.forget(c);
             if (c->_body) c->_body->detach(c);
             m.removeColliderObject(c);
             b->attach(c);

@@ -341,13 +341,17 @@ void RigidBody::resetInertiaTensor() {
 Vec3 RigidBody::velocity() const { return _body ? bt::vec(_body->getLinearVelocity()) : Vec3(0.f); }
 
 void RigidBody::setVelocity(Vec3 v) {
-    if (_body && !_isKinematic) _body->setLinearVelocity(bt::vec(v));
+    if (!_body || _isKinematic) return;
+    _body->activate();
+    _body->setLinearVelocity(bt::vec(v));
 }
 
 Vec3 RigidBody::angularVelocity() const { return _body ? bt::vec(_body->getAngularVelocity()) : Vec3(0.f); }
 
 void RigidBody::setAngularVelocity(Vec3 w) {
-    if (_body && !_isKinematic) _body->setAngularVelocity(bt::vec(w));
+    if (!_body || _isKinematic) return;
+    _body->activate();
+    _body->setAngularVelocity(bt::vec(w));
 }
 
 Vec3 RigidBody::getPointVelocity(Vec3 p) const {
@@ -398,6 +402,7 @@ void RigidBody::moveRotation(Quat q) {
 
 void RigidBody::addForce(Vec3 f, ForceMode mode) {
     if (!_body || _isKinematic) return;
+    _body->activate();
     switch (mode) {
     case ForceMode::Force: _body->applyCentralForce(bt::vec(f)); break;
     case ForceMode::Acceleration: _body->applyCentralForce(bt::vec(f * _mass)); break;
@@ -410,6 +415,7 @@ void RigidBody::addRelativeForce(Vec3 f, ForceMode mode) { addForce(transform().
 
 void RigidBody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
     if (!_body || _isKinematic) return;
+    _body->activate();
     btVector3 rel = bt::vec(p) - _body->getCenterOfMassPosition();
     switch (mode) {
     case ForceMode::Force: _body->applyForce(bt::vec(f), rel); break;
@@ -421,6 +427,7 @@ void RigidBody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
 
 void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
     if (!_body || _isKinematic) return;
+    _body->activate();
     btVector3 tq = bt::vec(torque);
     switch (mode) {
     case ForceMode::Force: _body->applyTorque(tq); break;

@@ -219,6 +219,7 @@ void WheelCollider::beginStep(float dt) {
     }
     const float N = load + bump / dt;
     if (c.pushes) {
+        rb->activate();
         btVector3 impulse = n * (load * dt + bump);
         rb->applyImpulse(impulse, c.rel);
         if (ground) ground->applyImpulse(-impulse, c.groundRel);
