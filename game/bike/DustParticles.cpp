@@ -83,6 +83,8 @@ void DustParticles::update() {
 
 void DustParticles::rebuildMesh() {
     if (!_mesh) return;
+    // Nothing alive and nothing drawn: leave the mesh alone so the renderer has nothing to upload.
+    if (_mesh->vertices.empty() && aliveCount() == 0) return;
     _mesh->vertices.clear();
     _mesh->colors.clear();
     _mesh->indices.clear();
