@@ -73,6 +73,28 @@ TEST(GameSounds, LoopsJoinWithoutAClick) {
     }
 }
 
+// Strength of one frequency in a clip (Goertzel), for checking what a sound is tuned to.
+double strengthAt(const eng::AudioClip& c, double hz) {
+    const auto& s = c.samples();
+    double w = 2.0 * 3.14159265358979 * hz / c.sampleRate(), k = 2.0 * std::cos(w), s1 = 0, s2 = 0;
+    for (auto v : s) {
+        double s0 = v / 32768.0 + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(s1 * s1 + s2 * s2 - k * s1 * s2) / s.size();
+}
+
+TEST(GameSounds, EngineAndBeepsAreTunedWhereTheGameExpects) {
+    auto engine = GameSounds::engineLoop();
+    // The firing frequency and its harmonics carry the sound; between them there is little.
+    for (double h : {90.0, 180.0, 270.0}) EXPECT_GT(strengthAt(*engine, h), 4 * strengthAt(*engine, h + 37.0)) << h;
+    auto beep = GameSounds::clipFor(AudioType::CountDown321);
+    auto go = GameSounds::clipFor(AudioType::CountDownGo);
+    EXPECT_GT(strengthAt(*beep, 880.0), 5 * strengthAt(*beep, 1320.0));
+    EXPECT_GT(strengthAt(*go, 1760.0), 5 * strengthAt(*go, 880.0));   // "go" is an octave higher
+}
+
 TEST(GameSounds, EngineLoopIsRichNotAPureTone) {
     auto clip = GameSounds::engineLoop();
     ASSERT_TRUE(clip);
