@@ -37,6 +37,7 @@ BikeMeasure::Figures BikeMeasure::measure(int model, float topSpeed, float motoT
         mc->initWithWayPoints(TestLoop::WAYPOINTS);
         mc->applyAttributes(topSpeed, motoTorque, brakeTorque);
         auto* timer = engine.createObject("timer")->addComponent<TempCountTime>();
+        timer->useKeyboard = false;
         engine.runFrames(50);  // settle on the suspension
         timer->init();
         timer->accelHeld = true;

@@ -1,6 +1,8 @@
 #include "game/bike/GravityControl.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/core/Time.h"
 
 #include <cmath>
@@ -9,10 +11,16 @@ GravityControl* GravityControl::instance = nullptr;
 std::function<eng::Vec3()> GravityControl::accelerationSource;
 std::function<GravityControl::ScreenOrientation()> GravityControl::orientationSource;
 
-eng::Vec3 GravityControl::readAcceleration() { return accelerationSource ? accelerationSource() : eng::Vec3(0, 0, -1); }
+eng::Vec3 GravityControl::readAcceleration() {
+    return accelerationSource ? accelerationSource() : eng::Input::acceleration();
+}
 
 GravityControl::ScreenOrientation GravityControl::readOrientation() {
-    return orientationSource ? orientationSource() : ScreenOrientation::LandscapeLeft;
+    if (orientationSource) return orientationSource();
+    // A screen taller than wide is held in portrait.
+    eng::Engine* e = eng::Engine::current();
+    const bool portrait = e && e->systemInfo().screenHeight > e->systemInfo().screenWidth;
+    return portrait ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
 }
 
 const char* GravityControl::orientationName(ScreenOrientation o) {

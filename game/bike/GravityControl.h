@@ -1,7 +1,7 @@
 #pragma once
 // Steering by tilting the phone: the sideways part of gravity, scaled so that a tilt of about 45°
-// gives full lock. The accelerometer and the screen orientation come from a source the platform
-// layer installs (tests inject one); without a source the phone reads as flat.
+// gives full lock. The accelerometer is the engine input's (simulated from the keys on a desktop);
+// the orientation follows the screen's shape. Tests may replace either source.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
 #include "game/bike/MotorController.h"
 
@@ -21,6 +22,12 @@ void TempCountTime::init() {
     eng::Object* o = object().engine().find("playerMoto");
     moto = o ? o->getComponent<MotorController>() : nullptr;
     if (!moto) eng::Log::error("TempCountTime: no \"playerMoto\" bike to measure");
+}
+
+void TempCountTime::update() {
+    if (!useKeyboard) return;
+    accelHeld = eng::Input::getKey(eng::Key::W);
+    brakeHeld = eng::Input::getKey(eng::Key::S) || eng::Input::getKey(eng::Key::Space);
 }
 
 // Timed per physics step, so the figures do not depend on the frame rate.

@@ -12,6 +12,8 @@ public:
     static TempCountTime* instance;
 
     MotorController* moto = nullptr;
+    // Read W, S and space each frame (off when a tool drives the two flags itself).
+    bool useKeyboard = true;
     bool accelHeld = false;
     bool brakeHeld = false;
     // Last measured figures; negative until measured.
@@ -24,6 +26,7 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    void update() override;
     void fixedUpdate() override;
 
 private:
