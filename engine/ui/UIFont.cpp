@@ -85,21 +85,36 @@ std::unique_ptr<UIFont> UIFont::builtIn() {
     return f;
 }
 
+void UIFont::addPage() {
+    auto page = std::make_shared<Texture>(ATLAS_SIZE, ATLAS_SIZE, Color(1, 1, 1, 0));
+    page->name = "font atlas " + _name + " " + std::to_string(_pages.size());
+    page->wrap = TextureWrap::Clamp;
+    page->filter = TextureFilter::Linear;
+    _pages.push_back(std::move(page));
+    _shelfX = _shelfY = 1;
+    _shelfHeight = 0;
+}
+
 void UIFont::resetAtlas() {
-    if (!_atlas) {
-        _atlas = std::make_shared<Texture>(ATLAS_SIZE, ATLAS_SIZE, Color(1, 1, 1, 0));
-        _atlas->name = "font atlas " + _name;
-        _atlas->wrap = TextureWrap::Clamp;
-        _atlas->filter = TextureFilter::Linear;
-    } else {
-        auto& px = _atlas->pixels();
+    if (!_pages.empty()) {
+        // Every page is full: keep the first page's texture (labels hold it) and start over.
+        TexturePtr first = _pages.front();
+        auto& px = first->pixels();
         for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
-        _atlas->markChanged();
+        first->markChanged();
+        _pages.assign(1, first);
         ++_generation;
+        Log::warningf("UI: the glyph atlas of {} is full; rendering glyphs again", _name);
+    } else {
+        addPage();
     }
     _glyphs.clear();
     _shelfX = _shelfY = 1;
     _shelfHeight = 0;
+}
+
+const TexturePtr& UIFont::texture(int page) const {
+    return page >= 0 && page < static_cast<int>(_pages.size()) ? _pages[static_cast<size_t>(page)] : _pages.front();
 }
 
 float UIFont::ascent(float size) const {
@@ -201,23 +216,25 @@ const UIFont::Glyph& UIFont::glyph(char32_t c, int pixelSize) {
             _shelfHeight = 0;
         }
         if (_shelfY + h + 1 > ATLAS_SIZE) {
-            // Full: start over; the labels ask again next frame.
-            resetAtlas();
+            if (static_cast<int>(_pages.size()) < std::max(1, maxPages)) addPage();
+            else resetAtlas();   // the labels ask again next frame
         }
-        auto& pixels = _atlas->pixels();
+        TexturePtr& page = _pages.back();
+        auto& pixels = page->pixels();
         // Atlas rows run from the bottom; bitmap rows from the top.
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 int ax = _shelfX + x, ay = _shelfY + (h - 1 - y);
                 pixels[static_cast<size_t>((ay * ATLAS_SIZE + ax) * 4 + 3)] = bitmap[static_cast<size_t>(y * w + x)];
             }
+        g.page = static_cast<int>(_pages.size()) - 1;
         g.uvMin = {static_cast<float>(_shelfX) / ATLAS_SIZE, static_cast<float>(_shelfY) / ATLAS_SIZE};
         g.uvMax = {static_cast<float>(_shelfX + w) / ATLAS_SIZE, static_cast<float>(_shelfY + h) / ATLAS_SIZE};
         g.offset = offset;
         g.size = {static_cast<float>(w), static_cast<float>(h)};
         _shelfX += w + 1;
         _shelfHeight = std::max(_shelfHeight, h);
-        _atlas->markChanged();
+        page->markChanged();
     }
     return _glyphs[key] = g;
 }

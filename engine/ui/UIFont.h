@@ -1,7 +1,7 @@
 #pragma once
 // Fonts for labels: DejaVu Sans (regular and bold) read at run time with stb_truetype, glyphs
-// rendered on demand at the pixel size they are shown at and packed into one atlas texture per
-// font. When the font files are missing a built-in block font takes over, with a log line.
+// rendered on demand at the pixel size they are shown at and packed into atlas pages (a new page
+// opens when one is full, so a busy screen never evicts the glyphs it is showing). When the font files are missing a built-in block font takes over, with a log line.
 // Metrics are in the caller's units: pass the font size in design units and get design units.
 #include "engine/render/Texture.h"
 
@@ -35,15 +35,21 @@ public:
     bool hasGlyph(char32_t c) const;
 
     struct Glyph {
+        int page = 0;
         Vec2 uvMin{0.f}, uvMax{0.f};
         Vec2 offset{0.f};     // bottom-left of the bitmap from the pen on the baseline, pixels
         Vec2 size{0.f};       // pixels; zero for blanks
     };
     // The glyph rendered at `pixelSize` (clamped to 4–160), packed into the atlas.
     const Glyph& glyph(char32_t c, int pixelSize);
-    const TexturePtr& texture() const { return _atlas; }
-    // Bumped when the atlas was full and started over; glyphs taken before are stale.
+    // The atlas page a glyph lives on (page 0 when asked for one that does not exist).
+    const TexturePtr& texture(int page = 0) const;
+    int pageCount() const { return static_cast<int>(_pages.size()); }
+    // Bumped when every page was full and the atlas started over; glyphs taken before are stale.
     int atlasGeneration() const { return _generation; }
+    static constexpr int MAX_PAGES = 8;
+    // How many 1024 × 1024 pages this font may use before it starts over: its memory budget.
+    int maxPages = MAX_PAGES;
 
     static std::u32string decodeUtf8(std::string_view text);
 
@@ -52,11 +58,12 @@ private:
     struct Impl;
     bool rasterize(char32_t c, int pixelSize, std::vector<std::uint8_t>& bitmap, int& w, int& h, Vec2& offset);
     void resetAtlas();
+    void addPage();
 
     std::string _name;
     bool _builtIn = false;
     std::unique_ptr<Impl> _impl;
-    TexturePtr _atlas;
+    std::vector<TexturePtr> _pages;
     std::map<std::uint64_t, Glyph> _glyphs;
     int _shelfX = 1, _shelfY = 1, _shelfHeight = 0;
     int _generation = 0;

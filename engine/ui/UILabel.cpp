@@ -173,7 +173,7 @@ void UILabel::fill(UIGeometry& out) {
                     topColor = color * lerpColor(gradientBottom, gradientTop, ft);
                 }
                 UIGeometry one;
-                one.addRect(mn, mx, g.uvMin, g.uvMax, bottomColor, topColor, f.texture());
+                one.addRect(mn, mx, g.uvMin, g.uvMax, bottomColor, topColor, f.texture(g.page));
                 glyphs.push_back(one.quads.front());
             }
             x += f.advance(line[i], size) + spacingX;

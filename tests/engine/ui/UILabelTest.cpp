@@ -101,3 +101,37 @@ TEST(UIFontTest, DecodesUtf8SafelyAndBuiltInFontWorks) {
 }
 
 } // namespace
+
+namespace {
+
+// A full atlas page opens another instead of throwing away glyphs that are on screen; only when
+// every page is full does the atlas start over, and it says so.
+TEST(UIFontTest, FullAtlasPagesOpenNewOnesBeforeStartingOver) {
+    auto font = eng::UIFont::fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!font) GTEST_SKIP() << "DejaVu Sans is not installed";
+    font->maxPages = 2;
+    const eng::UIFont::Glyph first = font->glyph(U'W', 150);
+    EXPECT_EQ(first.page, 0);
+    eng::LogCapture log;
+    int opened = -1;
+    for (int size = 150; size <= 160 && font->atlasGeneration() == 0; ++size)
+        for (char32_t c = U'A'; c <= U'z' && font->atlasGeneration() == 0; ++c) {
+            const eng::UIFont::Glyph g = font->glyph(c, size);
+            if (g.page == 1 && opened < 0) {
+                opened = static_cast<int>(c);
+                // The first page still holds the first glyph's ink.
+                const auto& px = font->texture(0)->pixels();
+                int x = static_cast<int>((first.uvMin.x + first.uvMax.x) / 2 * 1024);
+                int ink = 0;
+                for (int y = static_cast<int>(first.uvMin.y * 1024); y < static_cast<int>(first.uvMax.y * 1024); ++y)
+                    ink += px[(y * 1024 + x) * 4 + 3] > 128;
+                EXPECT_GT(ink, 10);
+            }
+        }
+    EXPECT_GE(opened, 0) << "a second page opened";
+    EXPECT_EQ(font->atlasGeneration(), 1);
+    EXPECT_EQ(font->pageCount(), 1);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "glyph atlas"));
+}
+
+} // namespace
