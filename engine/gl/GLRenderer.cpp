@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
+#include "engine/render/Lightmaps.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
@@ -230,6 +231,7 @@ void GLRenderer::setScreenTarget(unsigned int framebuffer, int width, int height
 void GLRenderer::sceneUnloaded() {
     // The next scene starts from the default sky, ambient and fog; its builder sets its own.
     RenderSettings::reset();
+    LightmapSettings::reset();
     if (_impl->res) _impl->res->collect();
 }
 

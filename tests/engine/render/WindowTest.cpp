@@ -144,6 +144,25 @@ TEST(GameLoopTest, DrawsEveryFrameAndHonoursTheTargetFrameRate) {
     EXPECT_GT(engine.time().realtimeSinceStartup(), 0.15);
 }
 
+TEST(GameLoopTest, TheSceneIsDrawnIntoTheWindowAtItsDrawableSize) {
+    Engine engine;
+    WindowOptions o = hiddenWindow();
+    o.hidden = false;  // a shown window on the virtual display, as on a desktop
+    GameLoop loop(engine, o);
+    ASSERT_TRUE(loop.ok());
+    auto* cam = engine.createObject("cam")->addComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.f, 1.f, 0.f, 1.f};
+    cam->rect = {0.f, 0.f, 0.5f, 1.f};
+    engine.frame();  // what one pass of the loop does before showing the frame
+    std::vector<std::uint8_t> px = loop.renderer()->readScreen();
+    const int w = loop.window()->drawableWidth(), h = loop.window()->drawableHeight();
+    ASSERT_EQ(px.size(), static_cast<size_t>(w) * h * 4);
+    auto green = [&](int x, int y) { return px[(static_cast<size_t>(y) * w + x) * 4 + 1]; };
+    EXPECT_EQ(green(w / 4, h / 2), 255);
+    EXPECT_EQ(green(w * 3 / 4, h / 2), 0);  // outside the camera's half the screen is cleared black
+}
+
 TEST(GameLoopTest, NoDisplayMeansNoWindowAndAnErrorCode) {
     // Runs last in this binary: it takes the display away from SDL for the rest of the process.
     const char* display = std::getenv("DISPLAY");
