@@ -19,7 +19,6 @@
 #include "game/gamedata/MotoData.h"
 #include "game/gamedata/TrackData.h"
 #include "game/race/GameController.h"
-#include "game/tracks/TrackTextures.h"
 
 #include <algorithm>
 
@@ -179,9 +178,7 @@ void SceneLoader::loadSkyBox(int trackID) {
     if (!t) return;
     eng::Object* sky = eng::findObject("sky");
     if (!sky) return;
-    // A texture shipped under skyBox/ wins; otherwise the track's painted sky.
     eng::TexturePtr tex = eng::Resources::load<eng::Texture>("skyBox/" + t->skyBoxName);
-    if (!tex) tex = TrackTextures::sky(t->skyBoxName);
     if (auto* r = sky->getComponent<eng::MeshRenderer>(); r && r->sharedMaterial()) r->sharedMaterial()->setMainTexture(tex);
 }
 

@@ -13,10 +13,12 @@
 #include "game/tracks/TrackCatalog.h"
 #include "game/tracks/TrackMaterials.h"
 #include "game/tracks/TrackModel.h"
+#include "game/tracks/TrackPictures.h"
 #include "game/tracks/TrackProps.h"
 #include "game/tracks/TrackSurfaces.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace {
@@ -30,14 +32,54 @@ Object* meshObject(Object* parent, const std::string& name, const eng::MeshPtr& 
     return o;
 }
 
+// Splits a merged surface into square cells of the ground plane. The surface draws as one mesh,
+// but collides as many small ones: a wheel's or a rider's short ray then meets only the one or
+// two pieces under it instead of walking the tree of a whole lap's triangles.
+std::vector<eng::MeshPtr> splitIntoCells(const eng::Mesh& m, float cell) {
+    std::map<std::pair<int, int>, eng::MeshPtr> cells;
+    std::map<std::pair<int, int>, std::map<std::uint32_t, std::uint32_t>> remap;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        Vec3 c = (m.vertices[m.indices[t]] + m.vertices[m.indices[t + 1]] + m.vertices[m.indices[t + 2]]) / 3.f;
+        std::pair<int, int> key{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))};
+        auto& piece = cells[key];
+        if (!piece) piece = std::make_shared<eng::Mesh>();
+        auto& map = remap[key];
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t src = m.indices[t + static_cast<size_t>(k)];
+            auto it = map.find(src);
+            if (it == map.end()) {
+                it = map.emplace(src, static_cast<std::uint32_t>(piece->vertices.size())).first;
+                piece->vertices.push_back(m.vertices[src]);
+            }
+            piece->indices.push_back(it->second);
+        }
+    }
+    std::vector<eng::MeshPtr> out;
+    for (auto& [key, piece] : cells) {
+        piece->recalculateBounds();
+        out.push_back(piece);
+    }
+    return out;
+}
+
 // A collidable surface on the "Road" layer (so touching it never counts as hitting scenery).
 Object* surface(Object* parent, const std::string& name, const eng::MeshPtr& mesh, const std::string& material,
                 const std::string& tag, bool road) {
     Object* o = meshObject(parent, name, mesh, TrackMaterials::get(material));
     if (mesh->vertices.empty()) return o;
-    if (road) o->setLayer(eng::LayerMask::defineLayer("Road"));
+    const int layer = road ? eng::LayerMask::defineLayer("Road") : 0;
+    o->setLayer(layer);
     if (!tag.empty()) o->setTag(tag);
-    o->addComponent<eng::MeshCollider>()->setMesh(mesh);
+    // The pieces are cached with the model's meshes: every race on the track shares them.
+    static std::map<const eng::Mesh*, std::vector<eng::MeshPtr>> pieces;
+    auto& list = pieces[mesh.get()];
+    if (list.empty()) list = splitIntoCells(*mesh, 400.f);
+    for (const eng::MeshPtr& piece : list) {
+        Object* c = eng::createObject(name + "Collider", o);
+        c->setLayer(layer);
+        if (!tag.empty()) c->setTag(tag);
+        c->addComponent<eng::MeshCollider>()->setMesh(piece);
+    }
     return o;
 }
 
@@ -214,6 +256,7 @@ Object* buildMinimap(int trackID, Object* parent) {
 }
 
 void registerAll() {
+    TrackPictures::registerAll();
     for (int i = 0; i < TrackCatalog::TRACK_COUNT; ++i) {
         const TrackInfo& info = TrackData::allTrack[static_cast<size_t>(i)];
         auto once = [](const std::string& path, eng::Resources::PrefabBuilder b) {

@@ -15,7 +15,11 @@
 #include "game/tracks/TrackPrefabs.h"
 #include "game/tracks/TrackProps.h"
 
+#include "engine/render/Texture.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -36,9 +40,15 @@ TEST_F(TrackModelTest, ModelCarriesSurfacesGatesAndCheckpoints) {
         ASSERT_NE(t, nullptr) << name;
         EXPECT_EQ(t->object().layer(), road) << name;
         EXPECT_EQ(t->object().tag(), tag) << name;
-        auto* mc = t->object().getComponent<eng::MeshCollider>();
-        ASSERT_NE(mc, nullptr) << name;
-        EXPECT_GT(mc->mesh()->triangleCount(), 100) << name;
+        auto colliders = t->object().getComponentsInChildren<eng::MeshCollider>();
+        ASSERT_GT(colliders.size(), 1u) << name << " collides in pieces";
+        int triangles = 0;
+        for (auto* mc : colliders) {
+            EXPECT_EQ(mc->object().layer(), road) << name;
+            EXPECT_EQ(mc->object().tag(), tag) << name;
+            triangles += mc->mesh()->triangleCount();
+        }
+        EXPECT_EQ(triangles, t->object().getComponent<eng::MeshFilter>()->mesh->triangleCount()) << name << ": every triangle collides";
     }
     eng::Transform* wall = child(track, "wall");
     ASSERT_NE(wall, nullptr);
@@ -119,6 +129,24 @@ TEST_F(TrackModelTest, SeaPicksItsMaterialByDeviceClass) {
     eng::Object* agt = eng::Resources::instantiate("track/" + TrackData::allTrack[2].name);
     ASSERT_NE(child(agt, "sea"), nullptr) << "the Argentina circuit lies by the sea";
     EXPECT_NE(child(agt, "sea")->object().getComponent<eng::MeshRenderer>()->sharedMaterial(), nullptr);
+}
+
+TEST_F(TrackModelTest, TrackPicturesAndSkiesLoadByTheirPaths) {
+    struct Case {
+        const char* path;
+        int w, h;
+    } cases[] = {{"UITexture/mountain", 426, 230}, {"UITexture/br02", 307, 209}, {"UITexture/italy", 389, 179}};
+    for (const Case& c : cases) {
+        auto tex = eng::Resources::load<eng::Texture>(c.path);
+        ASSERT_NE(tex, nullptr) << c.path;
+        EXPECT_EQ(tex->width(), c.w) << c.path;
+        EXPECT_EQ(tex->height(), c.h) << c.path;
+        // The outline is drawn: the centre row is not one flat colour.
+        std::set<int> greys;
+        for (int x = 0; x < tex->width(); ++x) greys.insert(static_cast<int>(tex->getPixel(x, tex->height() / 2).g * 20));
+        EXPECT_GT(greys.size(), 2u) << c.path;
+    }
+    EXPECT_NE(eng::Resources::load<eng::Texture>("skyBox/skybox_yd"), nullptr);
 }
 
 } // namespace
