@@ -126,7 +126,10 @@ void handlePointer(Engine& e, EngineState& es, const PointerFrame& f) {
                 // The scroll view takes over: the widget under the finger lets go and gets no click.
                 scrollObj = &sv->object();
                 p.scroll.set(scrollObj);
-                if (pressed != scrollObj) send(pressed, f.id, f.position, [](UIEventReceiver& r) { r.onPress(false); });
+                if (pressed != scrollObj) {
+                    send(pressed, f.id, f.position, [](UIEventReceiver& r) { r.onPress(false); });
+                    if (p.dragStarted) send(pressed, f.id, f.position, [](UIEventReceiver& r) { r.onDragEnd(); });
+                }
                 sv->beginDrag();
             }
         }

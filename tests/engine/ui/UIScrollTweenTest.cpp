@@ -4,6 +4,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UICenterOnChild.h"
+#include "engine/ui/UIEventListener.h"
 #include "engine/ui/UIEventSystem.h"
 
 namespace {
@@ -62,6 +63,19 @@ TEST_F(ScrollFixture, DraggingScrollsInsteadOfClicking) {
     EXPECT_LE(b.x, list->viewport.x + 1e-3);
     EXPECT_GE(b.x + b.width, list->viewport.x + list->viewport.width - 1e-3);
     EXPECT_EQ(list->momentum(), Vec2(0.f));
+}
+
+TEST_F(ScrollFixture, AWidgetLosingItsDragToTheListIsToldTheDragEnded) {
+    auto* l = eng::UIEventListener::get(cards[0]->object());
+    int starts = 0, ends = 0;
+    l->onDragStartHandler = [&] { ++starts; };
+    l->onDragEndHandler = [&] { ++ends; };
+    press({250, 240});
+    moveTo({245, 240});   // under the threshold: the card itself is dragged
+    moveTo({200, 240});   // past it: the list takes over
+    release({200, 240});
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(ScrollFixture, DraggingPastTheStartSpringsBack) {
