@@ -157,3 +157,51 @@ TEST_F(RulesTest, ThePlayersComputerRiderWaitsForTheFinish) {
     EXPECT_FALSE(player.ctrl->isAI);
     EXPECT_FALSE(player.ai->enabled());
 }
+
+namespace {
+class TutorialHost : public RulesHost {
+public:
+    bool detect = false, passedBrakeLesson = false;
+    bool isDetectSpeed() const override { return detect; }
+    void setDetectSpeed(bool on) override { detect = on; }
+    bool hasPassedBrakeTutorial() const override { return passedBrakeLesson; }
+};
+} // namespace
+
+TEST_F(BikeFixture, TheFirstCareerLevelEndsAtItsOwnLineAndTeachesBraking) {
+    TutorialHost tutorial;
+    BikeRaceHost::instance = &tutorial;
+    GlobalData::currentLevel.levelID = 1;
+    TestBike player = addBike(0, false, 5);
+    TestBike ai = addBike(1, true, 0);
+    steps(1);
+    auto gate = [&](const char* name) {
+        eng::Object* o = engine->createObject(name);
+        return o->addComponent<eng::BoxCollider>();
+    };
+    auto* temp = gate("tempColliderTerminal");
+    auto* half = gate("colliderHalf");
+    auto* startBrake = gate("colliderStartBrake");
+    auto* endBrake = gate("colliderEndBrake");
+    auto* pc = player.object->getComponent<MotoCollider>();
+    auto* ac = ai.object->getComponent<MotoCollider>();
+
+    pc->onTriggerEnter(*temp);
+    EXPECT_EQ(tutorial.stateComplete, 0) << "not armed before the half-way gate";
+    pc->onTriggerEnter(*half);
+    pc->onTriggerEnter(*temp);
+    EXPECT_EQ(tutorial.stateComplete, 1);
+    EXPECT_EQ(player.ctrl->hasPassedLaps, 0) << "that line counts no lap";
+    ac->onTriggerEnter(*half);
+    ac->onTriggerEnter(*temp);
+    EXPECT_TRUE(ai.ctrl->hasCompleteRace);
+
+    pc->onTriggerEnter(*startBrake);
+    EXPECT_TRUE(tutorial.detect);
+    pc->onTriggerEnter(*endBrake);
+    EXPECT_FALSE(tutorial.detect);
+    tutorial.passedBrakeLesson = true;
+    pc->onTriggerEnter(*startBrake);
+    EXPECT_FALSE(tutorial.detect) << "the lesson is not repeated once passed";
+    GlobalData::currentLevel.levelID = 0;
+}
