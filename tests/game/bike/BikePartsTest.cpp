@@ -8,7 +8,9 @@
 #include "game/bike/DustParticles.h"
 #include "game/bike/FXManager.h"
 #include "game/bike/GravityControl.h"
+#include "game/bike/RearFollowWheel.h"
 #include "game/bike/UIJoyStick.h"
+#include "game/bike/WingRotate.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +203,24 @@ TEST_F(EngineOnly, JoystickClampsAndSpringsHome) {
     x.stick->resetPos();
     EXPECT_EQ(x.stick->joyStickPosX, 0.f);
     EXPECT_EQ(x.stick->joyStickPosY, 0.5f);
+}
+
+TEST_F(EngineOnly, SpinnersTurnAndFollowersPoint) {
+    eng::Object* fan = engine.createObject("fan");
+    auto* spin = fan->addComponent<WingRotate>();
+    spin->rotateSpeed = 90.f;
+    spin->currentAxis = WingRotate::RotateAxis::y;
+    engine.runFrames(100);  // 1 s
+    EXPECT_NEAR(eng::math::angle(fan->transform().localRotation(), eng::math::euler(0, 90.f, 0)), 0.f, 0.5f);
+
+    eng::Object* bike = engine.createObject("bike");
+    eng::Object* axle = engine.createObject("axle", bike);
+    axle->transform().setLocalPosition({0, -0.3f, -1.f});
+    eng::Object* arm = engine.createObject("arm", bike);
+    arm->transform().setLocalPosition({0, 0, 0});
+    arm->addComponent<RearFollowWheel>()->target = &axle->transform();
+    engine.runFrames(1);
+    // The arm's forward runs from the axle to the arm.
+    const eng::Vec3 f = arm->transform().localRotation() * eng::Vec3(0, 0, 1);
+    EXPECT_NEAR(glm::dot(f, glm::normalize(eng::Vec3(0, 0.3f, 1.f))), 1.f, 1e-4f);
 }
