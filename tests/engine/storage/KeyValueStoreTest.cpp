@@ -222,7 +222,9 @@ TEST_F(KeyValueStoreTest, KillDuringFlushesNeverTearsAFlush) {
 
         KeyValueStore s;
         ASSERT_TRUE(s.open(file));
-        EXPECT_EQ(s.getInt("a", -1), s.getInt("b", -2));
+        // Both keys or neither (a kill before the first commit leaves neither).
+        EXPECT_EQ(s.hasKey("a"), s.hasKey("b"));
+        EXPECT_EQ(s.getInt("a", -1), s.getInt("b", -1));
         if (s.hasKey("a")) {
             EXPECT_EQ(s.getString("filler49").size(), 200u);
         }
