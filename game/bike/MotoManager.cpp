@@ -112,7 +112,9 @@ void MotoManager::setMotoCtrlData() {
         }
         mc.steer = motoAI->steer;
         mc.accel = motoAI->accel;
-        mc.brake = motoAI->isBrake;
+        // A computer rider scraping something keeps braking: the collision handler's per-frame
+        // brake would otherwise be overwritten here before the controller ever used it.
+        mc.brake = motoAI->isBrake || (motoCol && motoCol->isInCollision);
         return;
     }
     BikeRaceHost* host = BikeRaceHost::instance;

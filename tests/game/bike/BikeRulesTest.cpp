@@ -80,6 +80,11 @@ TEST_F(RulesTest, HandOverOfTheControls) {
     ai.manager->setMotoCtrlData();
     EXPECT_EQ(ai.ctrl->accel, 1.f);
     EXPECT_EQ(ai.ctrl->steer, 0.5f);
+    EXPECT_FALSE(ai.ctrl->brake);
+    ai.object->getComponent<MotoCollider>()->isInCollision = true;  // scraping a wall
+    ai.manager->setMotoCtrlData();
+    EXPECT_TRUE(ai.ctrl->brake);
+    ai.object->getComponent<MotoCollider>()->isInCollision = false;
 
     // The brake button forces the brake in a forward gear only.
     GlobalData::isGravityControl = false;
