@@ -37,6 +37,15 @@ Vec2 Camera::pixelSize() const {
     return {w * rect.width, h * rect.height};
 }
 
+Vec2 Camera::pixelOffset() const {
+    // Pixels of the target (screen or texture) to the left of and below the viewport.
+    if (targetTexture) return {rect.x * targetTexture->width(), rect.y * targetTexture->height()};
+    const Engine* e = Engine::current();
+    if (!e) return Vec2(0.f);
+    auto& si = const_cast<Engine*>(e)->systemInfo();
+    return {rect.x * si.screenWidth, rect.y * si.screenHeight};
+}
+
 float Camera::aspect() const {
     Vec2 s = pixelSize();
     return s.y > 0 ? s.x / s.y : 1.f;
@@ -68,24 +77,13 @@ Vec3 Camera::worldToViewportPoint(Vec3 world) const {
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
     Vec3 v = worldToViewportPoint(world);
     Vec2 size = pixelSize();
-    Vec2 offset{0.f};
-    if (!targetTexture) {
-        const Engine* e = Engine::current();
-        if (e) {
-            auto& si = const_cast<Engine*>(e)->systemInfo();
-            offset = {rect.x * si.screenWidth, rect.y * si.screenHeight};
-        }
-    }
+    Vec2 offset = pixelOffset();
     return {offset.x + v.x * size.x, offset.y + v.y * size.y, v.z};
 }
 
 Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     Vec2 size = pixelSize();
-    Vec2 offset{0.f};
-    if (!targetTexture && Engine::current()) {
-        auto& si = Engine::current()->systemInfo();
-        offset = {rect.x * si.screenWidth, rect.y * si.screenHeight};
-    }
+    Vec2 offset = pixelOffset();
     float nx = ((screen.x - offset.x) / std::max(1.f, size.x)) * 2.f - 1.f;
     float ny = ((screen.y - offset.y) / std::max(1.f, size.y)) * 2.f - 1.f;
     Mat4 inv = glm::inverse(projectionMatrix() * worldToCameraMatrix());

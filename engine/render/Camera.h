@@ -45,6 +45,8 @@ public:
 
     // Pixel size of what this camera draws into.
     Vec2 pixelSize() const;
+    // Where the viewport starts in its target, in pixels from the bottom-left.
+    Vec2 pixelOffset() const;
     float aspect() const;
     Mat4 projectionMatrix() const;
     Mat4 worldToCameraMatrix() const;

@@ -236,6 +236,14 @@ TEST(CameraTest, RenderTextureCameraUsesItsViewportRectForTheAspect) {
     cam->rect = {0.f, 0.f, 0.5f, 1.f};
     EXPECT_FLOAT_EQ(cam->pixelSize().x, 960.f);
     EXPECT_NEAR(cam->aspect(), 960.f / 1080.f, 1e-5f);
+    // The right eye's screen points are pixels of the shared image, past the left half.
+    cam->rect = {0.5f, 0.f, 0.5f, 1.f};
+    Vec3 ahead = cam->worldToScreenPoint({0, 0, 10});
+    EXPECT_NEAR(ahead.x, 960.f + 480.f, 1e-2f);
+    EXPECT_NEAR(ahead.y, 540.f, 1e-2f);
+    Vec3 back = cam->screenToWorldPoint(ahead);
+    EXPECT_NEAR(back.z, 10.f, 1e-3f);
+    EXPECT_NEAR(back.x, 0.f, 1e-3f);
 }
 
 TEST(BillboardTest, FacesTheMainCameraAndUprightOnlyTurnsAboutTheVertical) {
