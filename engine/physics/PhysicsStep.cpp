@@ -176,6 +176,9 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
         btScalar wl = w.length();
         if (wl > b->_maxAngularVelocity && wl > 0) w *= b->_maxAngularVelocity / wl;
         rb->setAngularVelocity(w);
+        // Gravity goes in here rather than in Bullet's solver, so that the wheels, which push
+        // before the solver, hold against it (a braked bike on a slope would creep otherwise).
+        if (b->_useGravity) rb->setLinearVelocity(rb->getLinearVelocity() + bt::vec(gravity * dt) * rb->getLinearFactor());
         b->_prevCom = bt::vec(rb->getCenterOfMassPosition());
         b->_prevVelocity = bt::vec(rb->getLinearVelocity());
         b->_prevAngular = bt::vec(rb->getAngularVelocity());

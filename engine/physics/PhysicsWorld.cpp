@@ -97,8 +97,6 @@ Vec3 PhysicsWorld::gravity() const { return _impl->gravity; }
 void PhysicsWorld::setGravity(Vec3 g) {
     _impl->gravity = g;
     _impl->world->setGravity(bt::vec(g));
-    for (RigidBody* b : _impl->bodies)
-        if (b->_body) b->_body->setGravity(b->_useGravity ? bt::vec(g) : btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {

@@ -60,7 +60,7 @@ void RigidBody::createBulletBody() {
     _compoundDirty = true;
     _massDirty = true;
     _world->_impl->world->addRigidBody(_body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-    _body->setGravity(_useGravity ? bt::vec(_world->gravity()) : btVector3(0, 0, 0));
+    _body->setGravity(btVector3(0, 0, 0));  // gravity is added at the start of each step
     applyMassProperties();
 }
 
@@ -259,10 +259,7 @@ void RigidBody::setMass(float mass) {
 void RigidBody::setDrag(float d) { _drag = std::max(0.f, d); }
 void RigidBody::setAngularDrag(float d) { _angularDrag = std::max(0.f, d); }
 
-void RigidBody::setUseGravity(bool use) {
-    _useGravity = use;
-    if (_body && _world) _body->setGravity(use ? bt::vec(_world->gravity()) : btVector3(0, 0, 0));
-}
+void RigidBody::setUseGravity(bool use) { _useGravity = use; }
 
 void RigidBody::setIsKinematic(bool kinematic) {
     if (kinematic == _isKinematic) return;
@@ -278,7 +275,7 @@ void RigidBody::setIsKinematic(bool kinematic) {
     for (Collider* c : _colliders) c->_shapeDirty = true;  // concave meshes are allowed again, or not
     rebuildCompound();
     w->addRigidBody(_body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-    _body->setGravity(_useGravity ? bt::vec(_world->gravity()) : btVector3(0, 0, 0));
+    _body->setGravity(btVector3(0, 0, 0));  // gravity is added at the start of each step
     if (kinematic) {
         _body->setLinearVelocity(btVector3(0, 0, 0));
         _body->setAngularVelocity(btVector3(0, 0, 0));

@@ -240,8 +240,11 @@ void WheelCollider::beginStep(float dt) {
     float kappa = (vW - vL) / std::max({std::fabs(vL), std::fabs(vW), grip.minSlipSpeed, 1e-3f});
     float alpha = std::atan2(vS, std::max(std::fabs(vL), grip.minSlipSpeed));
     bool coefficients = grip.reading == WheelGrip::Reading::CoefficientOfLoad;
-    float fx = std::min(forwardFriction.evaluate(kappa) * (coefficients ? N : 1.f), grip.maxForwardCoefficient * N);
-    float fy = std::min(sidewaysFriction.evaluate(alpha) * (coefficients ? N : 1.f), grip.maxSidewaysCoefficient * N);
+    auto peak = [](const WheelFrictionCurve& c) { return std::max(c.extremumValue, c.asymptoteValue) * c.stiffness; };
+    float gripX = std::fabs(vW - vL) < grip.holdSlipSpeed ? peak(forwardFriction) : forwardFriction.evaluate(kappa);
+    float gripY = std::fabs(vS) < grip.holdSlipSpeed ? peak(sidewaysFriction) : sidewaysFriction.evaluate(alpha);
+    float fx = std::min(gripX * (coefficients ? N : 1.f), grip.maxForwardCoefficient * N);
+    float fy = std::min(gripY * (coefficients ? N : 1.f), grip.maxSidewaysCoefficient * N);
     c.limitF = fx * dt;
     c.limitS = fy * dt;
     c.limitAll = grip.frictionCircle ? std::max(grip.maxForwardCoefficient, grip.maxSidewaysCoefficient) * N * dt : 1e30f;

@@ -14,7 +14,8 @@
 //    α = atan(vS / max(|vL|, minSlipSpeed)) (radians). The curves read as coefficients of the
 //    load: Fx = sign(κ)·min(forward(|κ|), maxForwardCoefficient)·N, likewise sideways with
 //    maxSidewaysCoefficient, then kept inside the friction circle of the larger limit. These are
-//    the limits of friction impulses solved over a few passes across all wheels (accumulated and
+//    the limits (the curve's peak while the slip speed is below holdSlipSpeed: static friction)
+//    of friction impulses solved over a few passes across all wheels (accumulated and
 //    clamped, as a contact solver does): a sliding tyre pulls with its limit, a gripping one with
 //    just what stops its slip, so a braked bike at rest holds without jitter or creep.
 //  - Spin: I = ½·mass·r²; motor torque spins the wheel, the brake slows it without reversing it
@@ -58,6 +59,9 @@ struct WheelGrip {
     float maxForwardCoefficient = 1.1f;    // ≈ 0.97 g braking on locked wheels: 100→0 in ~36 m
     float maxSidewaysCoefficient = 1.2f;
     float minSlipSpeed = 0.05f;            // m/s, keeps slips finite near standstill
+    // Below this slip speed a tyre holds with its curve's peak (static friction), so a braked
+    // bike stands on a slope instead of creeping down it.
+    float holdSlipSpeed = 0.1f;
     bool frictionCircle = true;
 };
 

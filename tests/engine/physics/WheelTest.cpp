@@ -190,6 +190,68 @@ TEST_F(WheelBike, NonFiniteControlsAreTreatedAsZero) {
     EXPECT_NEAR(bike.root->transform().position().y, 0.325f, 0.01f);
 }
 
+TEST(WheelSlope, BrakesHoldABikeOnAHillAndFreeWheelsRollDown) {
+    for (bool braked : {true, false}) {
+        auto e = makeEngine();
+        Object* hill = e->createObject("hill");
+        hill->transform().setRotation(math::euler(-10.f, 0.f, 0.f));  // rising towards +Z
+        hill->addComponent<MeshCollider>()->setMesh(gridMesh(100.f, 20));
+        Bike b = addBike(*e, {0.f, 0.4f, 0.f});
+        b.root->transform().setRotation(math::euler(-10.f, 0.f, 0.f));
+        for (WheelCollider* w : {b.front, b.rear}) w->brakeTorque = braked ? 500.f : 0.f;
+        e->runFrames(100);
+        float z0 = b.root->transform().position().z;
+        e->runFrames(300);
+        float moved = b.root->transform().position().z - z0;
+        if (braked) EXPECT_NEAR(moved, 0.f, 0.01f);
+        else EXPECT_LT(moved, -1.f);  // 1.7 m/s² down the slope
+    }
+}
+
+TEST_F(WheelBike, RidesOverAKerbAtSpeedWithoutUpset) {
+    Object* kerb = e->createObject("kerb");
+    kerb->transform().setPosition({0.f, 0.03f, 60.f});
+    kerb->addComponent<BoxCollider>()->setSize({6.f, 0.06f, 1.f});
+    seconds(0.5f);
+    setRolling(bike, 200.f * KMH);
+    float maxAngular = 0.f;
+    for (int i = 0; i < 200; ++i) {
+        e->frame();
+        maxAngular = std::max(maxAngular, glm::length(bike.body->angularVelocity()));
+        ASSERT_TRUE(std::isfinite(bike.root->transform().position().y));
+    }
+    EXPECT_GT(bike.root->transform().position().z, 80.f);
+    EXPECT_LT(maxAngular, 3.f);
+    EXPECT_NEAR(bike.root->transform().position().y, 0.325f, 0.03f);
+    EXPECT_NEAR(bike.root->transform().position().x, 0.f, 0.3f);
+}
+
+TEST(WheelGround, AMovingGroundBodyCarriesTheBikesWeight) {
+    auto e = makeEngine();
+    addGround(*e, 50.f, 5);
+    Object* plank = e->createObject("plank");
+    plank->transform().setPosition({0.f, 0.1f, 0.f});
+    auto* plankBox = plank->addComponent<BoxCollider>();
+    plankBox->setSize({3.f, 0.2f, 4.f});
+    plankBox->setFriction(0.f);  // it slides on the road, so the tyre's push shows
+    auto* pb = plank->addComponent<RigidBody>();
+    pb->setMass(300.f);
+    Bike b = addBike(*e, {0.f, 0.55f, 0.f});
+    e->runFrames(400);
+    WheelHit hit;
+    ASSERT_TRUE(b.rear->getGroundHit(hit));
+    EXPECT_EQ(hit.collider, plank->getComponent<BoxCollider>());
+    EXPECT_NEAR(b.root->transform().position().y, 0.2f + 0.325f, 0.02f);
+    EXPECT_NEAR(plank->transform().position().y, 0.1f, 0.02f);
+    // Driving off it pushes the plank back.
+    for (int i = 0; i < 50; ++i) {
+        b.rear->motorTorque = 400.f;
+        e->frame();
+    }
+    EXPECT_LT(pb->velocity().z, -0.05f);
+    EXPECT_GT(b.body->velocity().z, 0.5f);
+}
+
 TEST(WheelCollider, TakesItsRadiusFromTheVisualWheelMesh) {
     auto e = makeEngine();
     Object* visual = e->createObject("wheel");
