@@ -1,9 +1,11 @@
 // Ad start-up before the first scene: the SDK backend registers itself with the ads facade and
 // the ads bootstrap's template becomes loadable, so the main menu's AdsBootstrap::Ensure() finds
 // it. Headless runs have no GPU; the SDK measures ads by camera projections alone, so immersive
-// ads run there too unless --no-headless-ads says otherwise.
+// ads run there too unless --no-headless-ads says otherwise. In a window, a click on a house ad
+// opens its link in the user's browser; headless runs only log the link.
 #include "app/AppCommand.h"
 #include "game/immersiveads/AdsBootstrapTemplate.h"
+#include "sdk/mobileads/DesktopLinkOpener.h"
 #include "sdk/mobileads/MobileAds.h"
 
 namespace {
@@ -16,6 +18,7 @@ public:
     int configure(AppContext& ctx) override {
         AdsBootstrapTemplate::RegisterAdsStartup();
         if (ctx.headless && !_noHeadlessAds) mobileads::MobileAds::SetHeadlessDisplay(true);
+        if (!ctx.headless) mobileads::DesktopLinkOpener::Install();
         return 0;
     }
 

@@ -1,6 +1,7 @@
 #include "sdk/mobileads/MobileAds.h"
 
 #include "engine/core/Log.h"
+#include "sdk/mobileads/DesktopLinkOpener.h"
 #include "sdk/mobileads/HouseAdNetwork.h"
 #include "sdk/mobileads/ImmersiveInGameDisplayAd.h"
 #include "sdk/mobileads/MainThreadDispatcher.h"
@@ -119,8 +120,15 @@ void MobileAds::OpenLink(const std::string& url) {
         std::lock_guard lock(state().mutex);
         opener = state().opener;
     }
-    if (opener) opener(url);
-    else eng::Log::info("[MobileAds] open link " + url);
+    if (opener) {
+        opener(url);
+        return;
+    }
+    // Nobody to open it (a headless run): the link is only reported, and a damaged one never
+    // reaches the log as it is.
+    std::string why;
+    if (DesktopLinkOpener::IsSafeBrowserUrl(url, &why)) eng::Log::info("[MobileAds] open link " + url);
+    else eng::Log::warning("[MobileAds] open link refused: the link " + why);
 }
 
 void MobileAds::WaitForStartupThread() { joinStartup(); }

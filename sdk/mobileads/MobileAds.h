@@ -29,8 +29,9 @@ public:
     static void SetHeadlessDisplay(bool enabled);
     static bool HeadlessDisplay();
 
-    // How the platform opens a clicked creative's link (a browser, a store page). The default
-    // only logs it; the app installs the host's opener.
+    // How the platform opens a clicked creative's link (a browser, a store page). Only a real
+    // click on an ad opens one. The default only logs it; windowed desktop runs install
+    // DesktopLinkOpener, which hands it to the user's browser.
     using LinkOpener = std::function<void(const std::string& url)>;
     static void SetLinkOpener(LinkOpener opener);
     static void OpenLink(const std::string& url);

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "sdk/mobileads/AdComponents.h"
 #include "sdk/mobileads/CreativeArt.h"
+#include "sdk/mobileads/DesktopLinkOpener.h"
 #include "sdk/mobileads/HouseAdNetwork.h"
 #include "sdk/mobileads/ImmersiveAdLoader.h"
 #include "sdk/mobileads/ImmersiveInGameDisplayAd.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -45,7 +47,7 @@ protected:
 
     // Loads one ad of `unit` and returns it (null when the network did not fill).
     ImmersiveDisplayAdPtr loadAd(const std::string& unit, ImmersiveAdFormat format = ImmersiveAdFormat::Display3D,
-                                 AdEventHandlers* handlers = nullptr) {
+                                 AdEventHandlers* handlers = nullptr, int maxFrames = 10) {
         ImmersiveAdLoader loader(unit, format);
         loader.WithAspectRatios({{16, 5}});
         ImmersiveDisplayAdPtr ad;
@@ -56,7 +58,7 @@ protected:
             loader.OnAdPaid = handlers->onPaid;
         }
         loader.LoadAd();
-        e().runUntil([&] { return ad != nullptr; }, 10);
+        e().runUntil([&] { return ad != nullptr; }, maxFrames);
         return ad;
     }
 
@@ -383,4 +385,123 @@ TEST(CreativeArt, PaintsEveryPresetAspectWithLegibleText) {
     EXPECT_NEAR(c.g, 128 / 255.f, 1e-6f);
     EXPECT_FALSE(CreativeArt::parseColor("ff8000", c));
     EXPECT_FALSE(CreativeArt::parseColor("#ff80zz", c));
+}
+
+TEST_F(SdkTest, OnlyARealClickOpensAHouseAdLink) {
+    // The house network leaves opening to the platform's opener; an event raised without a click
+    // (as the network's fault injection does) must not open anything.
+    MobileAds::SetNetwork(std::make_shared<HouseAdNetwork>());
+    std::vector<std::string> opened;
+    MobileAds::SetLinkOpener([&](const std::string& url) { opened.push_back(url); });
+    camera();
+    auto* anchor = e().createObject("anchor");
+    anchor->transform().setPosition({0, 0, 5});
+    auto ad = loadAd("house-overlay-main", ImmersiveAdFormat::Display3D, nullptr, 60);  // 180 ms of latency
+    ASSERT_TRUE(ad);
+    ad->AttachTo(anchor);
+    ad->Show();
+    ad->FireClickEvent();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_TRUE(ad->PerformClick());
+    EXPECT_EQ(opened, (std::vector<std::string>{ad->creative().link}));
+    EXPECT_TRUE(DesktopLinkOpener::IsSafeBrowserUrl(ad->creative().link));
+
+    // Without an opener the link is only logged, and a damaged one not even that.
+    MobileAds::SetLinkOpener(nullptr);
+    MobileAds::OpenLink("https://shop.example/a");
+    EXPECT_TRUE(log->contains(eng::LogLevel::Info, "[MobileAds] open link https://shop.example/a"));
+    MobileAds::OpenLink("https://shop.example/\nforged line");
+    EXPECT_TRUE(log->contains(eng::LogLevel::Warning, "[MobileAds] open link refused"));
+    EXPECT_FALSE(log->contains("forged line"));
+}
+
+TEST(DesktopLinkOpener, AcceptsPlainWebLinksOnly) {
+    struct Case {
+        std::string url;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"https://cobalt-oil.example/moto", true},
+        {"HTTP://Shop.Example:8080/a/b?c=1&d=two+three#top", true},
+        {"https://[2001:db8::1]:443/x", true},
+        {"https://shop.example/caf%C3%A9", true},
+        {"https://shop.example", true},
+        {"", false},
+        {"ftp://shop.example/file", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"//shop.example/a", false},
+        {"shop.example/a", false},
+        {"https:///nohost", false},
+        {"https://user:pass@shop.example/", false},        // hides where the link leads
+        {"https://shop.example/a b", false},
+        {"https://shop.example/a\nb", false},
+        {"https://shop.example/$(reboot)", false},
+        {"https://shop.example/a;rm", false},
+        {"https://shop.example/`id`", false},
+        {"https://shop.example/a'b", false},
+        {"https://shop.example/a\"b", false},
+        {"https://shop.example/a\\b", false},
+        {"https://shop.example/%zz", false},
+        {"https://shop.example/%4", false},
+        {"https://shop.exa_mple/", false},
+        {"https://-shop.example/", false},
+        {"https://shop.example:0/", false},
+        {"https://shop.example:99999/", false},
+        {"https://shop.example:/", false},
+        {"https://[zz::1]/", false},
+        {"https://shop.example/caf\xC3\xA9", false},
+        {"https://shop.example/" + std::string(DesktopLinkOpener::MAX_URL_LENGTH, 'a'), false},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(DesktopLinkOpener::IsSafeBrowserUrl(c.url, &why), c.safe) << c.url;
+        EXPECT_EQ(why.empty(), c.safe) << c.url << ": " << why;
+    }
+}
+
+TEST(DesktopLinkOpener, StartsTheOpenerWithTheLinkAsItsOnlyArgument) {
+    namespace fs = std::filesystem;
+    eng::Log::setStderrEnabled(false);
+    eng::LogCapture log;
+    const fs::path dir = fs::temp_directory_path() / ("veldrane_link_opener_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path record = dir / "args.txt";
+    const fs::path script = dir / "fake-xdg-open";
+    // Writes its argument count and each argument on a line, then renames the file into place so
+    // the test never reads it half-written.
+    std::ofstream(script) << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '" << record.string()
+                          << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\n";
+    ::chmod(script.c_str(), 0755);
+    DesktopLinkOpener::SetProgram(script.string());
+
+    // A shell would split this at '&' and run the rest as a second command.
+    const std::string url = "https://shop.example/p?a=1&touch=" + (dir / "pwned").string() + "#x";
+    ASSERT_TRUE(DesktopLinkOpener::Open(url));
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(record));
+    std::ifstream in(record);
+    std::string count, arg;
+    std::getline(in, count);
+    std::getline(in, arg);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(arg, url);
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Info, "[MobileAds] open link " + url));
+
+    // A refused link starts nothing.
+    fs::remove(record);
+    EXPECT_FALSE(DesktopLinkOpener::Open("https://shop.example/;touch " + (dir / "pwned").string()));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "[MobileAds] open link refused: the link contains"));
+    // A program that cannot be found is reported, not thrown.
+    DesktopLinkOpener::SetProgram((dir / "no-such-opener").string());
+    EXPECT_FALSE(DesktopLinkOpener::Open("https://shop.example/"));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "[MobileAds] open link failed: cannot start"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(record));
+
+    DesktopLinkOpener::SetProgram("");
+    EXPECT_EQ(DesktopLinkOpener::Program(), "xdg-open");
+    fs::remove_all(dir);
 }
