@@ -5,12 +5,13 @@
 //
 // Each step, in this order: pending colliders, bodies, joints and shape changes are brought in;
 // transforms changed by game code since the last step teleport their bodies, kinematic bodies take
-// their new pose; wheels apply their impulses; the world advances exactly one internal step of the
-// engine's fixed step; dynamic bodies write their objects' poses (parents before children); then
-// contact and trigger exits, then enters, are delivered in the order of their pairs' serial
-// numbers, to the components of both colliders' objects and of their rigid bodies' objects. A
-// rigid body counts as one side with all its parts (see ContactEvents.cpp). Events reach every live component of those objects, disabled ones included, so
-// that a switched-off controller can still be woken by a contact.
+// their new pose; drag and gravity change the velocities; wheels apply their impulses; the world
+// advances exactly one internal step of the engine's fixed step; dynamic bodies write their
+// objects' poses (parents before children); then contact and trigger exits, then enters, are
+// delivered in the order of their pairs' serial numbers, to the components of both colliders'
+// objects and of their rigid bodies' objects. A rigid body counts as one side with all its parts
+// (see ContactEvents.cpp). Events reach every live component of those objects, disabled ones
+// included, so that a switched-off controller can still be woken by a contact.
 //
 // Step length: the engine's fixed step, 0.01 s by default (RECOMMENDED_FIXED_STEP). The bike's
 // suspension (150 kg, 7000 N/m over 0.05 m travel) wants sqrt(m/k)/dt > 5, i.e. dt ≤ 20 ms, and the

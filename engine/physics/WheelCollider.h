@@ -56,7 +56,7 @@ struct WheelGrip {
         Force,               // value in newtons (clamped by the coefficients × load all the same)
     };
     Reading reading = Reading::CoefficientOfLoad;
-    float maxForwardCoefficient = 1.1f;    // ≈ 0.97 g braking on locked wheels: 100→0 in ~36 m
+    float maxForwardCoefficient = 1.2f;    // both wheels locked: 100→0 in ~35 m; rear drive: 0→100 in ~5 s
     float maxSidewaysCoefficient = 1.2f;
     float minSlipSpeed = 0.05f;            // m/s, keeps slips finite near standstill
     // Below this slip speed a tyre holds with its curve's peak (static friction), so a braked
