@@ -83,6 +83,10 @@ bool boxesOverlap(Vec3 amn, Vec3 amx, Vec3 bmn, Vec3 bmx) {
     return amn.x <= bmx.x && amx.x >= bmn.x && amn.y <= bmx.y && amx.y >= bmn.y && amn.z <= bmx.z && amx.z >= bmn.z;
 }
 
+// Drawn this frame: active, enabled, and not destroyed during it (destruction takes effect at the
+// end of the frame, but what is gone must not be seen in its last frame).
+bool shown(const Component& c) { return c.isActiveAndEnabled() && !c.isDestroyed() && !c.object().isDestroyed(); }
+
 bool isBlended(ShaderKind k) { return k == ShaderKind::Transparent || k == ShaderKind::Additive; }
 
 // Meshes up to this size are merged per material each frame instead of drawn one by one.
@@ -239,7 +243,7 @@ void GLRenderer::Impl::gather() {
     entries.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
         Object& o = r->object();
-        if (&o.engine() != &engine || !r->isActiveAndEnabled()) continue;
+        if (&o.engine() != &engine || !shown(*r)) continue;
         auto* filter = o.getComponent<MeshFilter>();
         if (!filter || !filter->mesh || filter->mesh->indices.empty()) continue;
         MaterialPtr mat = r->sharedMaterial();
@@ -275,7 +279,7 @@ void GLRenderer::render() {
 
     std::vector<const Camera*> cams;
     for (const Camera* c : Camera::allCameras())
-        if (&c->object().engine() == &m.engine && c->isActiveAndEnabled()) cams.push_back(c);
+        if (&c->object().engine() == &m.engine && shown(*c)) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
         bool at = a->targetTexture != nullptr, bt = b->targetTexture != nullptr;
         if (at != bt) return at;
@@ -598,7 +602,7 @@ void GLRenderer::Impl::drawSky(const CameraState& cs, const Camera& cam, bool) {
 void GLRenderer::Impl::drawProjectors(const CameraState& cs) {
     bool any = false;
     for (const Projector* p : Projector::all()) {
-        if (&p->object().engine() != &engine || !p->isActiveAndEnabled() || !p->material) continue;
+        if (&p->object().engine() != &engine || !shown(*p) || !p->material) continue;
         if (!(cs.camera->cullingMask & (1u << p->object().layer()))) continue;
         if (!any) {
             projectorProgram.use();
@@ -665,7 +669,7 @@ void GLRenderer::Impl::streamDraw(GLenum mode) {
 void GLRenderer::Impl::drawParticles(const CameraState& cs) {
     std::vector<std::pair<float, const ParticleSystem*>> systems;
     for (const ParticleSystem* ps : ParticleSystem::all()) {
-        if (&ps->object().engine() != &engine || !ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+        if (&ps->object().engine() != &engine || !shown(*ps) || ps->particleCount() == 0) continue;
         if (!(cs.camera->cullingMask & (1u << ps->object().layer()))) continue;
         systems.emplace_back(glm::length(ps->transform().position() - cs.position), ps);
     }

@@ -113,6 +113,13 @@ TEST_F(RenderPixelTest, DisabledRendererAndInactiveObjectAreNotDrawn) {
     EXPECT_COLOR_NEAR(draw(), BLACK, 0.02f);
     box->setActive(true);
     EXPECT_COLOR_NEAR(draw(), RED, 0.02f);
+    // Destroyed during the frame: gone from that frame's picture already.
+    struct DestroyInUpdate : Component {
+        Object* victim = nullptr;
+        void update() override { object().engine().destroy(victim); }
+    };
+    engine->createObject("reaper")->addComponent<DestroyInUpdate>()->victim = box;
+    EXPECT_COLOR_NEAR(draw(), BLACK, 0.02f);
 }
 
 TEST_F(RenderPixelTest, ViewportRectDrawsOnlyItsPart) {
