@@ -1,13 +1,24 @@
 #include "app/GameScenes.h"
 
+#include "app/DevOverlay.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/GameLoop.h"
 #include "game/frontend/MainMenuScene.h"
 
 void registerGameScenes(eng::Engine& engine, AppContext&) {
     registerMainMenuScene(engine);
 }
 
-int runWindowedGame(AppContext&) {
-    eng::Log::error("This build has no window support; run with --headless");
-    return 1;
+int runWindowedGame(AppContext& ctx) {
+    eng::WindowOptions options;
+    if (ctx.frames >= 0) options.maxFrames = ctx.frames;
+    options.eventHandlers.push_back(eng::Input::handleEvent);
+    eng::Input::openDevices();
+    eng::GameLoop loop(*ctx.engine, options);
+    if (!loop.ok()) return 1;
+    DevOverlay overlay(*ctx.engine);
+    // Built once the window exists, so the screen-sized UI lays out for the real screen.
+    ctx.engine->loadScene("MainMenu");
+    return loop.run();
 }

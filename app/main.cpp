@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <CLI/CLI.hpp>
@@ -52,6 +54,9 @@ int main(int argc, char** argv) {
     if (ctx.headless) config.clock = std::make_shared<eng::ManualClock>(1.0 / 60.0);
     eng::Engine engine(config);
     ctx.engine = &engine;
+    // Services every run has; a headless run hears nothing and takes only injected input.
+    eng::AudioSystem audio(engine, ctx.headless ? eng::AudioSystem::Mode::Silent : eng::AudioSystem::Mode::Device);
+    eng::InputSystem input(engine);
     registerGameScenes(engine, ctx);
 
     int rc = 0;
