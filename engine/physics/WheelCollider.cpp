@@ -111,7 +111,8 @@ struct WheelCollider::Contact {
     bool active = false;       // stepping this time
     bool grounded = false;
     btRigidBody* body = nullptr;
-    btRigidBody* ground = nullptr;
+    btRigidBody* ground = nullptr;     // a dynamic ground body: takes the opposite impulses
+    const btRigidBody* moving = nullptr;  // any ground body: its velocity is the road's
     btVector3 rel, groundRel, n, f, s;
     float inertia = 1.f, r = 0.3f;
     float omega = 0.f;         // working spin
@@ -195,10 +196,11 @@ void WheelCollider::beginStep(float dt) {
     c.n = n;
 
     btRigidBody* ground = const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject));
+    c.moving = ground;
     if (ground && (ground->isStaticOrKinematicObject() || ground->getInvMass() == 0)) ground = nullptr;
     c.ground = ground;
-    c.groundRel = ground ? applyAt - ground->getCenterOfMassPosition() : btVector3(0, 0, 0);
-    btVector3 groundVel = ground ? ground->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
+    c.groundRel = c.moving ? applyAt - c.moving->getCenterOfMassPosition() : btVector3(0, 0, 0);
+    btVector3 groundVel = c.moving ? c.moving->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
     btVector3 relVel = rb->getVelocityInLocalPoint(c.rel) - groundVel;
     btVector3 mountVel = rb->getVelocityInLocalPoint(bt::vec(mount) - com) - groundVel;
 
@@ -267,7 +269,7 @@ void WheelCollider::solveFriction(float) {
     if (!_c || !_c->active || !_c->grounded) return;
     Contact& c = *_c;
     btRigidBody* rb = c.body;
-    btVector3 groundVel = c.ground ? c.ground->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
+    btVector3 groundVel = c.moving ? c.moving->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
     btVector3 relVel = rb->getVelocityInLocalPoint(c.rel) - groundVel;
     float vL = float(relVel.dot(c.f));
     float vS = float(relVel.dot(c.s));
@@ -309,7 +311,7 @@ void WheelCollider::endStep(float dt) {
     _omega = std::clamp(omega, -maxAngularSpeed, maxAngularSpeed);
     if (c.grounded) {
         // Slips as the tyre leaves them, after the friction solve.
-        btVector3 groundVel = c.ground ? c.ground->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
+        btVector3 groundVel = c.moving ? c.moving->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
         btVector3 relVel = c.body->getVelocityInLocalPoint(c.rel) - groundVel;
         float vL = float(relVel.dot(c.f)), vS = float(relVel.dot(c.s)), vW = _omega * c.r;
         _hit.forwardSlip = (vW - vL) / std::max({std::fabs(vL), std::fabs(vW), grip.minSlipSpeed, 1e-3f});

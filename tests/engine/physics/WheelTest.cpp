@@ -252,6 +252,25 @@ TEST(WheelGround, AMovingGroundBodyCarriesTheBikesWeight) {
     EXPECT_GT(b.body->velocity().z, 0.5f);
 }
 
+TEST(WheelGround, ABrakedBikeRidesAlongOnAMovingPlatform) {
+    auto e = makeEngine();
+    Object* deck = e->createObject("deck");
+    deck->transform().setPosition({0.f, -0.1f, 0.f});
+    deck->addComponent<BoxCollider>()->setSize({4.f, 0.2f, 6.f});
+    auto* kb = deck->addComponent<RigidBody>();
+    kb->setIsKinematic(true);
+    Bike b = addBike(*e, {0.f, 0.35f, 0.f});
+    for (WheelCollider* w : {b.front, b.rear}) w->brakeTorque = 500.f;
+    e->runFrames(100);
+    float offset = b.root->transform().position().x - deck->transform().position().x;
+    for (int i = 0; i < 200; ++i) {
+        kb->movePosition(deck->transform().position() + Vec3(0.01f, 0.f, 0.f));  // 1 m/s sideways
+        e->frame();
+    }
+    EXPECT_NEAR(b.root->transform().position().x - deck->transform().position().x, offset, 0.05f);
+    EXPECT_NEAR(b.body->velocity().x, 1.f, 0.05f);
+}
+
 TEST(WheelCollider, TakesItsRadiusFromTheVisualWheelMesh) {
     auto e = makeEngine();
     Object* visual = e->createObject("wheel");
