@@ -34,6 +34,10 @@ bool GameLoop::ok() const { return _window && _renderer; }
 
 int GameLoop::run() {
     if (!ok()) return 1;
+    if (!_options.firstScene.empty()) {
+        _renderer->setScreenTarget(0, _window->drawableWidth(), _window->drawableHeight());
+        _engine.loadScene(_options.firstScene);
+    }
     using clock = std::chrono::steady_clock;
     while (!_engine.quitRequested()) {
         auto start = clock::now();

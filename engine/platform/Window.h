@@ -25,6 +25,9 @@ struct WindowOptions {
     bool vsync = true;
     bool hidden = false;            // for tests on a virtual display
     int maxFrames = -1;             // the loop ends after this many frames; -1 = until closed
+    // Loaded by the game loop once the window and the renderer exist, so that the scene's
+    // builders already see the real screen size; empty leaves the current scene.
+    std::string firstScene;
     std::vector<WindowEventHandler> eventHandlers;  // registered as soon as the window exists
 };
 

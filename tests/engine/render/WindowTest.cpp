@@ -163,6 +163,39 @@ TEST(GameLoopTest, TheSceneIsDrawnIntoTheWindowAtItsDrawableSize) {
     EXPECT_EQ(green(w * 3 / 4, h / 2), 0);  // outside the camera's half the screen is cleared black
 }
 
+TEST(GameLoopTest, AResizedWindowResizesTheEnginesScreen) {
+    Engine engine;
+    WindowOptions o = hiddenWindow();
+    o.maxFrames = 1;
+    GameLoop loop(engine, o);
+    ASSERT_TRUE(loop.ok());
+    engine.setTargetFrameRate(-1);
+    SDL_SetWindowSize(loop.window()->sdlWindow(), 400, 300);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(engine.systemInfo().screenWidth, loop.window()->drawableWidth());
+    EXPECT_EQ(engine.systemInfo().screenWidth, 400);
+    EXPECT_EQ(engine.systemInfo().screenHeight, 300);
+}
+
+TEST(GameLoopTest, TheFirstSceneIsBuiltForTheWindowsScreen) {
+    Engine engine;
+    int builtAtWidth = 0, builtAtHeight = 0;
+    engine.registerScene("MainMenu", [&](Engine& e) {
+        builtAtWidth = e.systemInfo().screenWidth;
+        builtAtHeight = e.systemInfo().screenHeight;
+    });
+    WindowOptions o = hiddenWindow();
+    o.maxFrames = 1;
+    o.firstScene = "MainMenu";
+    GameLoop loop(engine, o);
+    ASSERT_TRUE(loop.ok());
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(engine.activeSceneName(), "MainMenu");
+    EXPECT_EQ(builtAtWidth, loop.window()->drawableWidth());
+    EXPECT_EQ(builtAtHeight, loop.window()->drawableHeight());
+    EXPECT_NE(builtAtWidth, SystemInfo{}.screenWidth);  // not the headless default
+}
+
 TEST(GameLoopTest, NoDisplayMeansNoWindowAndAnErrorCode) {
     // Runs last in this binary: it takes the display away from SDL for the rest of the process.
     const char* display = std::getenv("DISPLAY");
