@@ -23,10 +23,12 @@ void ImmersiveAdAnalytics::onEnable() {
 void ImmersiveAdAnalytics::onDisable() { Unsubscribe(); }
 
 eng::Routine ImmersiveAdAnalytics::SubscribeWhenInventoryExists() {
-    // Routines stop with the component or when it is switched off, so this ends with it.
+    // Only while active and enabled: switching the component off ends the wait (a routine would
+    // outlive a disabled component), and switching it on again starts a fresh one.
     while (!_subscribed) {
         co_await eng::WaitFrame{};
-        if (isActiveAndEnabled()) TrySubscribe();
+        if (!isActiveAndEnabled()) co_return;
+        TrySubscribe();
     }
 }
 

@@ -314,3 +314,68 @@ TEST_F(InventoryTest, CanvasSlotsParkInTheCanvasParkWithARectangle) {
     EXPECT_TRUE(inv->TryGetReadyAdAspectRatio("o", ratio));
     EXPECT_FLOAT_EQ(ratio, 1.2f);
 }
+
+TEST_F(InventoryTest, RetriesAndExpiryKeepRunningWhileTheGameIsPaused) {
+    network->push("u", Outcome::NoFill());
+    makeInitializedManager();
+    auto* inv = makeInventory({slot("s", "u")});
+    inv->readyUnusedExpireSeconds = 10.f;
+    e().runFrames(3);  // failed; the retry is 5 s away
+    ASSERT_TRUE(log->contains("[ImmersiveAdInventory] Retry scheduled adName=s in=5s failCount=1"));
+    e().time().setTimeScale(0);
+    runSeconds(5.2);
+    ASSERT_TRUE(inv->IsReady("s"));
+    EXPECT_EQ(network->requests.size(), 2u);
+    runSeconds(10.1);
+    EXPECT_TRUE(log->contains("[ImmersiveAdInventory] Ready 未用过期 adName=s after=10s"));
+    EXPECT_EQ(network->requests.size(), 3u);
+}
+
+TEST_F(InventoryTest, DestroyedInventoryDropsItsAdsAndSilencesTakenOnes) {
+    network->push("late", Outcome::Fill(20));
+    makeInitializedManager();
+    auto* inv = makeInventory({slot("a", "ua"), slot("b", "ub"), slot("c", "late")});
+    e().runUntil([&] { return inv->IsReady("a") && inv->IsReady("b"); }, 10);
+    ASSERT_TRUE(inv->IsLoading("c"));
+    int events = 0;
+    inv->AdImpression.Add([&](ImmersiveAdEventInfoPtr) { ++events; });
+    Receiver receiver;
+    auto taken = inv->Take("a", &receiver);
+    auto ready = inv->RuntimeFor("b")->ReadyAd;
+    ASSERT_TRUE(taken && ready);
+
+    e().destroy(&inv->object());
+    e().frame();
+    EXPECT_EQ(ImmersiveAdInventory::Instance(), nullptr);
+    EXPECT_TRUE(ready->IsDestroyed());
+    taken->FireImpressionEvent();
+    ready->FireImpressionEvent();
+    EXPECT_EQ(receiver.impressions, 0);
+    EXPECT_EQ(events, 0);
+    // The load still in flight arrives to nobody and its ad is thrown away, not parked anywhere.
+    e().runFrames(25);
+    int adObjects = 0;
+    for (eng::Object* o : e().allObjects())
+        if (o->name().rfind(mobileads::ImmersiveDisplayAd::OBJECT_PREFIX, 0) == 0) ++adObjects;
+    EXPECT_EQ(adObjects, 0);
+    EXPECT_EQ(network->requestedAspects("late").size(), 1u);
+}
+
+TEST_F(InventoryTest, ScreenPriorityWalksOutwardFromTheNearestAspectAndFollowsRotation) {
+    network->setDefault("u", Outcome::NoFill());
+    makeInitializedManager();
+    // 2400 x 1080 (about 2.22): 16:5 (3.2) is nearest, then 1:1, then 32:5.
+    auto* inv = makeInventory({slot("s", "u", {P::Ratio32x5, P::Ratio1x1, P::Ratio16x5}, M::ScreenPriority)});
+    requestTimes("u", 3, 60 * 6);
+    const auto asked = network->requestedAspects("u");
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 3), (std::vector<std::string>{"16:5", "1:1", "32:5"}));
+    // Turned to portrait (0.45), the order is worked out afresh: 1:1 first.
+    e().systemInfo().screenWidth = 1080;
+    e().systemInfo().screenHeight = 2400;
+    network->setDefault("u", Outcome::Fill());
+    inv->Refresh("s");
+    e().runUntil([&] { return inv->IsReady("s"); }, 10);
+    EXPECT_EQ(network->requestedAspects("u").back(), "1:1");
+    EXPECT_TRUE(log->contains("[ImmersiveAdInventory] Ready adName=s type=SCENE_3D loader=Display3D aspect=1:1 (1/3) mode=ScreenPriority screen≈0.45"));
+}
