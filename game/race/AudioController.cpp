@@ -17,11 +17,11 @@ void AudioController::onDestroy() {
 }
 
 void AudioController::createSources() {
+    // The clips are synthesised when first played, so a race that never plays the music does
+    // not pay for composing it.
     for (int i = 0; i < AudioCount; ++i) {
-        auto type = static_cast<AudioType>(i);
         auto* s = object().addComponent<eng::AudioSource>();
-        s->setClip(GameSounds::clipFor(type));
-        s->setLoop(GameSounds::loops(type));
+        s->setLoop(GameSounds::loops(static_cast<AudioType>(i)));
         audioSources[static_cast<size_t>(i)] = s;
     }
 }
@@ -37,6 +37,7 @@ void AudioController::play(AudioType audioType) {
     if (!s) return;
     bool on = isMusicList[static_cast<size_t>(audioType)] ? GameData::isMusicOn : GameData::isSoundOn;
     if (!on) return;
+    if (!s->clip()) s->setClip(GameSounds::clipFor(audioType));
     s->stop();
     s->play();
 }

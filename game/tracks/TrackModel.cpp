@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Primitives.h"
+#include "game/tracks/MeshMerge.h"
 #include "game/tracks/TrackScenery.h"
 #include "game/tracks/TrackSurfaces.h"
 
@@ -220,7 +221,7 @@ MeshPtr TrackModel::arrows(const BuiltTrack& t) {
         p.y += 2.0f;
         // The quad faces -Z; turn it so it faces back down the road.
         eng::Quat q = eng::math::euler(0, f.heading() + 180.f + side * 70.f, 0);
-        m->append(*board, eng::math::trs(p, q, Vec3(1.f)));
+        MeshMerge::append(*m, *board, eng::math::trs(p, q, Vec3(1.f)));
     }
     finish(*m);
     return m;

@@ -9,6 +9,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "game/tracks/MeshMerge.h"
 #include "game/gamedata/TrackData.h"
 #include "game/tracks/TrackCatalog.h"
 #include "game/tracks/TrackMaterials.h"
@@ -104,8 +105,8 @@ void checkpoint(Object* parent, const TrackGate& g, const BuiltTrack& t) {
     auto post = eng::Primitives::cylinder(0.25f, 6.f, 8);
     auto banner = eng::Primitives::cube(Vec3(2.f * half, 1.2f, 0.1f));
     for (float side : {-1.f, 1.f})
-        arch->append(*post, eng::math::trs(Vec3(side * half, -2.5f, 0), eng::Quat(1, 0, 0, 0), Vec3(1)), eng::Color(0.9f, 0.9f, 0.9f, 1));
-    arch->append(*banner, eng::math::trs(Vec3(0, 2.9f, 0), eng::Quat(1, 0, 0, 0), Vec3(1)));
+        MeshMerge::append(*arch, *post, eng::math::trs(Vec3(side * half, -2.5f, 0), eng::Quat(1, 0, 0, 0), Vec3(1)), eng::Color(0.9f, 0.9f, 0.9f, 1));
+    MeshMerge::append(*arch, *banner, eng::math::trs(Vec3(0, 2.9f, 0), eng::Quat(1, 0, 0, 0), Vec3(1)));
     arch->recalculateBounds();
     meshObject(flag, "arch", arch, TrackMaterials::get("checkpoint"));
     Object* glare = meshObject(flag, "glare", eng::Primitives::sphere(1.2f, 12, 8), TrackMaterials::get("glare"));

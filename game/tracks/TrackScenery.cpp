@@ -1,6 +1,7 @@
 #include "game/tracks/TrackScenery.h"
 
 #include "engine/render/Primitives.h"
+#include "game/tracks/MeshMerge.h"
 #include "game/tracks/TrackSurfaces.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ void buildTerrain(TrackModelMeshes& out, const std::vector<const BuiltTrack*>& l
         water->name = main.definition.model + "_sea";
         Vec3 c = (lo + hi) * 0.5f;
         auto plane = eng::Primitives::plane(hi.x - lo.x + 800.f, hi.z - lo.z + 800.f, 8, 8, eng::Vec2(40.f));
-        water->append(*plane, trs(Vec3(c.x, sea.level, c.z), eng::Quat(1, 0, 0, 0), Vec3(1)));
+        MeshMerge::append(*water, *plane, trs(Vec3(c.x, sea.level, c.z), eng::Quat(1, 0, 0, 0), Vec3(1)));
         water->recalculateBounds();
         out.sea = water;
         out.seaLevel = sea.level;
@@ -167,20 +168,20 @@ void buildTrees(TrackModelMeshes& out, const std::vector<const BuiltTrack*>& lay
         eng::Quat q = euler(0, yaw, 0);
         switch (pal.shape) {
         case Palette::Conifer:
-            trees->append(*trunk, trs(p, q, Vec3(0.3f, h * 0.3f, 0.3f)), pal.trunk);
-            trees->append(*cone, trs(p + Vec3(0, h * 0.2f, 0), q, Vec3(h * 0.22f, h * 0.85f, h * 0.22f)), leaf);
+            MeshMerge::append(*trees, *trunk, trs(p, q, Vec3(0.3f, h * 0.3f, 0.3f)), pal.trunk);
+            MeshMerge::append(*trees, *cone, trs(p + Vec3(0, h * 0.2f, 0), q, Vec3(h * 0.22f, h * 0.85f, h * 0.22f)), leaf);
             break;
         case Palette::Round:
-            trees->append(*trunk, trs(p, q, Vec3(0.35f, h * 0.45f, 0.35f)), pal.trunk);
-            trees->append(*ball, trs(p + Vec3(0, h * 0.62f, 0), q, Vec3(h * 0.3f, h * 0.32f, h * 0.3f)), leaf);
+            MeshMerge::append(*trees, *trunk, trs(p, q, Vec3(0.35f, h * 0.45f, 0.35f)), pal.trunk);
+            MeshMerge::append(*trees, *ball, trs(p + Vec3(0, h * 0.62f, 0), q, Vec3(h * 0.3f, h * 0.32f, h * 0.3f)), leaf);
             break;
         case Palette::Palm:
-            trees->append(*trunk, trs(p, q, Vec3(0.25f, h, 0.25f)), pal.trunk);
-            trees->append(*ball, trs(p + Vec3(0, h, 0), q, Vec3(h * 0.3f, h * 0.07f, h * 0.3f)), leaf);
-            trees->append(*cone, trs(p + Vec3(0, h * 0.92f, 0), q, Vec3(h * 0.18f, h * 0.12f, h * 0.18f)), leaf);
+            MeshMerge::append(*trees, *trunk, trs(p, q, Vec3(0.25f, h, 0.25f)), pal.trunk);
+            MeshMerge::append(*trees, *ball, trs(p + Vec3(0, h, 0), q, Vec3(h * 0.3f, h * 0.07f, h * 0.3f)), leaf);
+            MeshMerge::append(*trees, *cone, trs(p + Vec3(0, h * 0.92f, 0), q, Vec3(h * 0.18f, h * 0.12f, h * 0.18f)), leaf);
             break;
         case Palette::Bush:
-            trees->append(*ball, trs(p + Vec3(0, h * 0.12f, 0), q, Vec3(h * 0.28f, h * 0.16f, h * 0.24f)), leaf);
+            MeshMerge::append(*trees, *ball, trs(p + Vec3(0, h * 0.12f, 0), q, Vec3(h * 0.28f, h * 0.16f, h * 0.24f)), leaf);
             break;
         }
         ++placed;
@@ -214,14 +215,14 @@ void buildStands(TrackModelMeshes& out, const std::vector<const BuiltTrack*>& la
             // Each step is a block from the ground up, so the stand has no gaps underneath.
             float h = 0.6f * r + 0.6f;
             Vec3 c = base + outward * (r * 1.2f + 0.6f) + Vec3(0, -0.5f + h * 0.5f, 0);
-            stands->append(*box, trs(c, q, Vec3(1.2f, h, 42.f)), Color(1, 1, 1, 1));
+            MeshMerge::append(*stands, *box, trs(c, q, Vec3(1.2f, h, 42.f)), Color(1, 1, 1, 1));
         }
         // Roof on posts.
         Vec3 top = base + outward * (rows * 0.6f) + Vec3(0, rows * 0.6f + 4.5f, 0);
-        roofs->append(*box, trs(top, q * euler(0, 0, side * 6.f), Vec3(rows * 1.2f + 2.f, 0.3f, 44.f)), Color(0.9f, 0.9f, 0.92f, 1));
+        MeshMerge::append(*roofs, *box, trs(top, q * euler(0, 0, side * 6.f), Vec3(rows * 1.2f + 2.f, 0.3f, 44.f)), Color(0.9f, 0.9f, 0.92f, 1));
         for (float z : {-20.f, 0.f, 20.f}) {
             Vec3 post = base + outward * (rows * 1.2f) + f.tangent * z + Vec3(0, (rows * 0.6f + 4.5f) * 0.5f, 0);
-            roofs->append(*box, trs(post, q, Vec3(0.3f, rows * 0.6f + 4.5f, 0.3f)), Color(0.4f, 0.4f, 0.45f, 1));
+            MeshMerge::append(*roofs, *box, trs(post, q, Vec3(0.3f, rows * 0.6f + 4.5f, 0.3f)), Color(0.4f, 0.4f, 0.45f, 1));
         }
         ++made;
     }
@@ -237,7 +238,7 @@ void buildStands(TrackModelMeshes& out, const std::vector<const BuiltTrack*>& la
         float h = 5.f + u(rng) * 10.f, w = 14.f + u(rng) * 10.f;
         p.y = groundAt(layouts, p) + h * 0.5f;
         Color tint = Color(0.8f + 0.2f * u(rng), 0.8f + 0.15f * u(rng), 0.75f + 0.2f * u(rng), 1);
-        buildings->append(*box, trs(p, euler(0, f.heading(), 0), Vec3(w * 0.8f, h, w)), tint);
+        MeshMerge::append(*buildings, *box, trs(p, euler(0, f.heading(), 0), Vec3(w * 0.8f, h, w)), tint);
     }
     for (auto* m : {stands.get(), roofs.get(), buildings.get()}) m->recalculateBounds();
     out.stands = stands;
@@ -289,14 +290,14 @@ void addBoardsAndFlags(TrackDetailMeshes& out, const BuiltTrack& main) {
         float side = (k % 2) ? 1.f : -1.f;
         Vec3 p = f.position + f.right * (side * (TrackSurfaces::wallOffset(f, main.definition.runoff) + 1.2f));
         p.y = f.position.y + 1.4f;
-        boards->append(*box, trs(p, euler(0, f.heading(), 0), Vec3(0.15f, 1.2f, 8.f)), colours[k % 4]);
+        MeshMerge::append(*boards, *box, trs(p, euler(0, f.heading(), 0), Vec3(0.15f, 1.2f, 8.f)), colours[k % 4]);
     }
     CentreFrame f = main.line.at(-30.f);
     for (int i = 0; i < 8; ++i) {
         Vec3 p = f.position + f.right * (TrackSurfaces::wallOffset(f, main.definition.runoff) + 16.f) + f.tangent * (i * 5.f - 20.f);
         p.y = f.position.y + 13.f;
-        flags->append(*box, trs(p, euler(0, f.heading(), 0), Vec3(0.08f, 4.f, 0.08f)), Color(0.8f, 0.8f, 0.8f, 1));
-        flags->append(*box, trs(p + Vec3(0, 1.4f, 0.7f), euler(0, f.heading(), 0), Vec3(0.05f, 1.f, 1.4f)), colours[i % 4]);
+        MeshMerge::append(*flags, *box, trs(p, euler(0, f.heading(), 0), Vec3(0.08f, 4.f, 0.08f)), Color(0.8f, 0.8f, 0.8f, 1));
+        MeshMerge::append(*flags, *box, trs(p + Vec3(0, 1.4f, 0.7f), euler(0, f.heading(), 0), Vec3(0.05f, 1.f, 1.4f)), colours[i % 4]);
     }
     boards->recalculateBounds();
     flags->recalculateBounds();

@@ -1,6 +1,7 @@
 #include "game/tracks/TrackSurfaces.h"
 
 #include "engine/render/Primitives.h"
+#include "game/tracks/MeshMerge.h"
 
 #include <cmath>
 
@@ -149,13 +150,13 @@ void addStartLine(Mesh& line, Mesh& gantry, const BuiltTrack& t) {
     auto post = eng::Primitives::cube(Vec3(0.6f, 7.f, 0.6f));
     for (float side : {-1.f, 1.f}) {
         Vec3 p = f.position + f.right * (side * off) + Vec3(0, 3.5f, 0);
-        gantry.append(*post, eng::math::trs(p, q, Vec3(1)), Color(0.3f, 0.3f, 0.33f, 1));
+        MeshMerge::append(gantry, *post, eng::math::trs(p, q, Vec3(1)), Color(0.3f, 0.3f, 0.33f, 1));
     }
     auto beam = eng::Primitives::cube(Vec3(2.f * off + 0.6f, 1.4f, 0.8f));
-    gantry.append(*beam, eng::math::trs(f.position + Vec3(0, 7.2f, 0), q, Vec3(1)), Color(0.85f, 0.1f, 0.1f, 1));
+    MeshMerge::append(gantry, *beam, eng::math::trs(f.position + Vec3(0, 7.2f, 0), q, Vec3(1)), Color(0.85f, 0.1f, 0.1f, 1));
     auto lamp = eng::Primitives::sphere(0.3f, 8, 5);
     for (int k = -2; k <= 2; ++k)
-        gantry.append(*lamp, eng::math::trs(f.position + f.right * (k * 1.f) + Vec3(0, 6.4f, 0) - f.tangent * 0.4f, q, Vec3(1)),
+        MeshMerge::append(gantry, *lamp, eng::math::trs(f.position + f.right * (k * 1.f) + Vec3(0, 6.4f, 0) - f.tangent * 0.4f, q, Vec3(1)),
                       Color(0.1f, 0.1f, 0.1f, 1));
 }
 
