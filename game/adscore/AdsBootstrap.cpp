@@ -45,7 +45,9 @@ void AdsBootstrap::start() {
     if (_duplicate) return;
     // Keeps mesh-collider support in the build for the immersive ads; the object has no other use.
     eng::Engine& e = object().engine();
+    // Inactive, so the collider never wakes to look for a mesh it was never meant to have.
     eng::Object* keep = e.createObject("DEZMeshColliderKeep");
+    keep->setActive(false);
     keep->addComponent<eng::MeshCollider>();
     e.destroy(keep);
 

@@ -195,6 +195,8 @@ TEST_F(FacadeTest, BootstrapGatesOnTheApiLevel) {
         EXPECT_EQ(log->contains("AdsBootstrap skip init, AndroidSdkVersion < 23"), !c.starts);
         EXPECT_EQ(TarnwickAds::IsStarted(), c.starts);
         EXPECT_EQ(e().find("DEZMeshColliderKeep"), nullptr);
+        // The keep-alive collider is a build-time device: it has no mesh and must not say so.
+        EXPECT_FALSE(log->contains("DEZMeshColliderKeep"));
         if (c.starts) {
             mobileads::MobileAds::WaitForStartupThread();
             e().frame();
