@@ -11,6 +11,9 @@
 #include "game/gamedata/LocalClock.h"
 #include "game/gamedata/MotoData.h"
 #include "game/host/Platform.h"
+#include "game/host/PlatformHooks.h"
+#include "game/race/AudioController.h"
+#include "game/race/GameController.h"
 
 #include <algorithm>
 
@@ -23,6 +26,10 @@ void MainMenuGameControl::awake() {
     // The ad library starts with the first menu and then lives on its own.
     AdsBootstrap::Ensure();
     instance = this;
+    // The host bridge sits below the sound player; it reaches the one of the current scene here.
+    PlatformHooks::get().playSound = [](AudioType type) {
+        if (AudioController::instance) AudioController::instance->play(type);
+    };
     if (!hasGetDeviceData) {
         hasGetDeviceData = true;
         // Measured once: a later visit to the menu never changes the device class mid-process.
@@ -37,6 +44,8 @@ void MainMenuGameControl::onDestroy() {
 
 void MainMenuGameControl::start() {
     eng::Log::error(".....start");
+    // From here on races are started by the menu with the player's choices, not a test set-up.
+    GameController::debugMode = false;
     loadGameDataOnce();
 
     eng::Log::error(".....start init");
@@ -72,6 +81,38 @@ void MainMenuGameControl::disableFakeloading() {
     Platform::disableFakeLoading();
     Platform::hasWaitFakeLoadingOver = true;
     Platform::showFullScreenSmall();
+    invoke("init", INIT_DELAY, [this] { init(); });
+}
+
+bool MainMenuGameControl::onMessage(const std::string& method, const std::string& /*argument*/) {
+    if (method != "init") return false;
+    init();
+    return true;
+}
+
+void MainMenuGameControl::playMenu() {
+    if (AudioController::instance) AudioController::instance->play(AudioType::Menu);
+}
+
+void MainMenuGameControl::init() {
+    playMenu();
+    const auto state = static_cast<GameState>(GlobalData::gameState);
+    if (state != GameState::Null) {
+        // Back from a race or the head-mounted mode: the same screen again, "back" unchanged.
+        setState(state, false);
+        return;
+    }
+    setState(GameState::HomePage, true);
+}
+
+void MainMenuGameControl::setState(GameState state) { setState(state, true); }
+
+void MainMenuGameControl::setState(GameState state, bool changePreviousState) {
+    // "Back" from the first screen of the process leads home, never to the empty state.
+    if (GlobalData::gameState == static_cast<int>(GameState::Null))
+        GlobalData::gameState = static_cast<int>(GameState::HomePage);
+    if (changePreviousState) GlobalData::previousState = GlobalData::gameState;
+    GlobalData::gameState = static_cast<int>(state);
 }
 
 int MainMenuGameControl::getCurrentDate() { return LocalClock::todayStamp(); }

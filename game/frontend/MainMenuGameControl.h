@@ -3,6 +3,9 @@
 // once per process; the race settings; the day change; the hand-over from the host's start-up
 // screen; the one-time second-day report) and the menu's screen state.
 #include "engine/core/Component.h"
+#include "game/gamedata/GameEnums.h"
+
+#include <string>
 
 class MainMenuGameControl : public eng::Component {
 public:
@@ -14,12 +17,28 @@ public:
     // Set by the head-mounted mode when the player leaves it with the back key.
     static bool isVrBack;
 
+    // How long after the host's start-up screen ends the menu opens its first screen.
+    static constexpr float INIT_DELAY = 0.5f;
+
     void awake() override;
     void start() override;
     void onDestroy() override;
+    // "init" is also reached by name, from the loading screen that brings the player back.
+    bool onMessage(const std::string& method, const std::string& argument) override;
 
-    // Ends the host's start-up screen once the launch wait is over and asks for its full-screen ad.
+    // Ends the host's start-up screen once the launch wait is over, asks for its full-screen ad
+    // and opens the menu a moment later.
     void disableFakeloading();
+
+    // The menu's entry after start-up, after a race or after head-mounted mode: the music, then
+    // the state the player comes back to (or the home page on the first entry of the process).
+    void init();
+    void playMenu();
+
+    // The menu's state change. The race controller always records the previous state; the menu
+    // only when asked to, so that leaving an overlay does not lose where "back" goes.
+    static void setState(GameState state);
+    static void setState(GameState state, bool changePreviousState);
 
     // Today's day stamp (LocalClock::todayStamp) and the day-change test: false on the first start
     // of a new day, which also stores today as the current date.

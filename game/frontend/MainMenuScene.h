@@ -1,6 +1,7 @@
 #pragma once
 // The "MainMenu" scene: the host bridge object "Platform" (kept across scene changes; a second
-// copy removes itself when the menu is entered again) and the menu controller.
+// copy removes itself when the menu is entered again), the menu's sound player and the menu
+// controller.
 namespace eng {
 class Engine;
 }

@@ -61,7 +61,9 @@ bool LevelData::init() {
         return false;
     }
     levelData = *levelOriginData;
+    // Only the kept copy is needed from here on; let go of whatever nothing holds any more.
     levelOriginData.reset();
+    eng::Resources::clearCache();
     return true;
 }
 

@@ -80,8 +80,9 @@ bool MotoData::init() {
     if (lines < 1 + MOTO_COUNT * LEVELS)
         eng::Log::errorf("MotoData: the bike table has {} data lines, expected {}; missing levels read as the level below",
                          lines == 0 ? 0 : lines - 1, MOTO_COUNT * LEVELS);
-    // Only the kept copy is needed from here on.
+    // Only the kept copy is needed from here on; let go of whatever nothing holds any more.
     playerMotoAttribute.reset();
+    eng::Resources::clearCache();
     return true;
 }
 

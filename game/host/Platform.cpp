@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <locale>
 
@@ -55,20 +56,16 @@ std::shared_ptr<eng::HostActivity> readActivity(eng::HostPlayerClass& playerClas
 void Platform::awake() {
     setCulture();
     if (instance && instance != this) {
-        // The menu scene was entered again: the first bridge keeps serving. The copy is removed
-        // from start(): destroying an object from inside its own creation is not safe when that
-        // happens between frames.
+        // The menu scene was entered again: the first bridge keeps serving and this copy goes at
+        // once (the engine holds the removal until the creation hooks have returned).
         duplicate = true;
+        eng::destroy(&object());
         return;
     }
     instance = this;
     init();
     object().setName("Platform");
     object().dontDestroyOnLoad();
-}
-
-void Platform::start() {
-    if (duplicate) eng::destroy(&object());
 }
 
 void Platform::onDestroy() {
@@ -94,7 +91,12 @@ void Platform::setCulture() {
     eng::Log::errorf("prase float test  = {}", c);
 }
 
-float Platform::clampLaunchWait(float seconds) { return std::clamp(seconds, 0.1f, FAKE_LOADING_TIME); }
+float Platform::clampLaunchWait(float seconds) {
+    // A host answer that is not a number would leave the start-up screen up for ever; wait the
+    // whole start-up time instead, as when the host gives no answer at all.
+    if (std::isnan(seconds)) return FAKE_LOADING_TIME;
+    return std::clamp(seconds, 0.1f, FAKE_LOADING_TIME);
+}
 
 void Platform::init() {
     if (isInit) return;

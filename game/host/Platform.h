@@ -41,7 +41,6 @@ public:
     static bool developmentBuild;
 
     void awake() override;
-    void start() override;
     void update() override;
     void onDestroy() override;
     void onApplicationFocus(bool hasFocus) override;
@@ -100,12 +99,12 @@ public:
     void onFullScreenSmallClosed();
 
     // The launch wait clamp: never shorter than a tenth of a second, never longer than the
-    // start-up screen itself.
+    // start-up screen itself; an answer that is not a number waits the whole start-up time.
     static float clampLaunchWait(float seconds);
 
 private:
     static void bindWallet();
 
-    // A second bridge, waiting to remove itself.
+    // A second bridge, removed at its creation; it must not act on messages or focus meanwhile.
     bool duplicate = false;
 };

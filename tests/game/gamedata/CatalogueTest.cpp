@@ -98,12 +98,15 @@ TEST(MotoDataTest, ShippedTableMakesEveryUpgradeAndEveryBikeWorthIt) {
             EXPECT_GT(MotoData::getUpGradeTime(b, level), 0);
             if (level > 2) EXPECT_GT(MotoData::getUpGradePrice(b, level), MotoData::getUpGradePrice(b, level - 1));
         }
+        // Each bike beats the one before it at the same upgrade level, and costs more to upgrade.
         if (b > 0)
-            for (int level : {1, 6}) {
+            for (int level = 1; level <= 6; ++level) {
                 EXPECT_GT(MotoData::getCurrentMotoValue(b, 0, level), MotoData::getCurrentMotoValue(b - 1, 0, level));
                 EXPECT_LT(MotoData::getCurrentMotoValue(b, 1, level), MotoData::getCurrentMotoValue(b - 1, 1, level));
-                EXPECT_GT(MotoData::getUpGradePrice(b, level == 1 ? 2 : level),
-                          MotoData::getUpGradePrice(b - 1, level == 1 ? 2 : level));
+                EXPECT_LT(MotoData::getCurrentMotoValue(b, 3, level), MotoData::getCurrentMotoValue(b - 1, 3, level));
+                if (level == 1) continue;
+                EXPECT_GT(MotoData::getUpGradePrice(b, level), MotoData::getUpGradePrice(b - 1, level)) << b << "/" << level;
+                EXPECT_GT(MotoData::getUpGradeTime(b, level), MotoData::getUpGradeTime(b - 1, level)) << b << "/" << level;
             }
     }
     // Shown km/h are the internal unit times 1.5: an entry bike near 150, the top bike near 300.
@@ -112,6 +115,30 @@ TEST(MotoDataTest, ShippedTableMakesEveryUpgradeAndEveryBikeWorthIt) {
     EXPECT_NEAR(MotoData::getBaseValue(0, 1), 5.5f, 0.2f);
     EXPECT_NEAR(MotoData::getMaxValue(9, 1), 2.6f, 0.2f);
     EXPECT_NEAR(MotoData::getMaxValue(9, 3), 32, 1);
+}
+
+// The shipped tables are read without a single complaint: every field the lookups touch is there
+// and numeric, and every line the loaders expect exists.
+TEST(ShippedTablesTest, LoadAndLookUpWithoutAnyLogLine) {
+    eng::LogCapture log;
+    ASSERT_TRUE(MotoData::init());
+    ASSERT_TRUE(LevelData::init());
+    ASSERT_TRUE(AchievementData::init());
+    LevelData::getLevels();
+    AchievementData::getAchievementData();
+    for (int b = 0; b < 10; ++b) {
+        for (int v = 0; v <= 8; ++v) {
+            EXPECT_GE(MotoData::getMaxValue(b, v), 0) << b << "/" << v;
+            for (int level = 1; level <= 6; ++level) EXPECT_GE(MotoData::getCurrentMotoValue(b, v, level), 0);
+        }
+        for (int v : {0, 1, 2, 3, 4}) EXPECT_GT(MotoData::getBaseValue(b, v), 0) << b << "/" << v;
+        for (int level = 2; level <= 6; ++level) {
+            EXPECT_GT(MotoData::getUpGradePrice(b, level), 0);
+            EXPECT_GT(MotoData::getUpGradeTime(b, level), 0);
+        }
+    }
+    for (int id = 1; id <= 40; ++id) LevelData::getLevel(id);
+    for (const auto& line : log.lines()) ADD_FAILURE() << line.text;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,9 @@
 #include "game/gamedata/LocalClock.h"
 #include "game/host/Platform.h"
 #include "game/host/PlatformHooks.h"
+#include "game/race/AudioController.h"
+#include "game/race/GameController.h"
+#include "engine/audio/AudioSource.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,9 @@ void freshProcess() {
     eng::HostMessages::clear();
     GlobalData::isGoodDevice = true;
     GlobalData::currentColorIndex = -1;
+    GlobalData::gameState = static_cast<int>(GameState::Null);
+    GlobalData::previousState = static_cast<int>(GameState::Null);
+    GameController::debugMode = true;
 }
 
 } // namespace
@@ -269,4 +275,41 @@ TEST_F(MainMenuStartTest, ReenteringTheMenuLoadsNothingTwiceAndKeepsTheDeviceCla
     for (eng::Object* o : engine->allObjects())
         if (!o->isDestroyed() && o->getComponent<Platform>()) ++bridges;
     EXPECT_EQ(bridges, 1);
+}
+
+TEST_F(MainMenuStartTest, TheMenuOpensHalfASecondAfterTheStartUpScreenEnds) {
+    auto host = std::make_shared<eng::ScriptedHost>();
+    host->answer("internalGetLeftTime", HostValue{4000.f});  // 1 s of start-up screen left
+    eng::HostPlayerClass::get().setCurrentActivity(host);
+    startMenu(3);
+    // Races started from here on use the player's choices.
+    EXPECT_FALSE(GameController::debugMode);
+    EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::Null));
+
+    engine->runFrames(63);  // just past the launch wait: the start-up screen is gone, the menu not yet open
+    EXPECT_TRUE(Platform::hasWaitFakeLoadingOver);
+    EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::Null));
+
+    engine->runFrames(40);
+    EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::HomePage));
+    // The first screen of the process: "back" leads home, never to the empty state.
+    EXPECT_EQ(GlobalData::previousState, static_cast<int>(GameState::HomePage));
+    ASSERT_NE(AudioController::instance, nullptr);
+    EXPECT_TRUE(AudioController::instance->audioSources[static_cast<size_t>(AudioType::Menu)]->isPlaying());
+}
+
+TEST_F(MainMenuStartTest, ComingBackFromARaceReopensItsStateWithoutTouchingBack) {
+    startMenu();
+    GlobalData::gameState = static_cast<int>(GameState::SelectMoto);
+    GlobalData::previousState = static_cast<int>(GameState::CareerUI);
+    // The loading screen that brings the player back reaches the menu by the method's name.
+    ASSERT_TRUE(MainMenuGameControl::instance->object().sendMessage("init"));
+    EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::SelectMoto));
+    EXPECT_EQ(GlobalData::previousState, static_cast<int>(GameState::CareerUI));
+
+    MainMenuGameControl::setState(GameState::CareerUI);
+    EXPECT_EQ(GlobalData::previousState, static_cast<int>(GameState::SelectMoto));
+    MainMenuGameControl::setState(GameState::HomePage, false);
+    EXPECT_EQ(GlobalData::previousState, static_cast<int>(GameState::SelectMoto));
+    EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::HomePage));
 }

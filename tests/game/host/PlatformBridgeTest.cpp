@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <cmath>
 #include <functional>
 
 using eng::HostArg;
@@ -40,7 +41,9 @@ TEST_F(PlatformBridgeTest, LaunchWaitIsFiveSecondsMinusTheHostsTimeClamped) {
     struct Case {
         float leftMs, wait;
     };
-    for (const Case c : {Case{7000, 0.1f}, Case{1200, 3.8f}, Case{-500, 5.f}, Case{0, 5.f}, Case{4950, 0.1f}}) {
+    // A host answer that is not a number must not keep the start-up screen up for ever.
+    for (const Case c : {Case{7000, 0.1f}, Case{1200, 3.8f}, Case{-500, 5.f}, Case{0, 5.f}, Case{4950, 0.1f},
+                         Case{std::nanf(""), 5.f}}) {
         SetUp();
         auto host = std::make_shared<eng::ScriptedHost>();
         host->answer("internalGetLeftTime", HostValue{c.leftMs});

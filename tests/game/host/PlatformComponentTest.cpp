@@ -81,8 +81,8 @@ TEST_F(PlatformComponentTest, ASecondBridgeRemovesItselfAndLeavesTheFirstAlone) 
     host->answer("internalGetLeftTime", HostValue{0.f});
     eng::Object* second = engine->createObject("Platform again");
     second->addComponent<Platform>();
+    EXPECT_FALSE(engine->isAlive(second));  // gone at its creation, not a frame later
     engine->frame();
-    EXPECT_FALSE(engine->isAlive(second));
     EXPECT_EQ(Platform::instance, first);
     EXPECT_FLOAT_EQ(Platform::lanuchWaitTime, wait);
     EXPECT_TRUE(Platform::hasWaitFakeLoadingOver);
