@@ -23,6 +23,9 @@
 
 namespace {
 
+// The headless race's frame: the same as the program's `--headless --race` runs.
+constexpr double FRAME = 1.0 / 30.0;
+
 double peakMB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -59,13 +62,13 @@ void BM_HeadlessRace(benchmark::State& state) {
     for (auto _ : state) {
         setUpRace(track, 3);
         eng::Random::seed(7);
-        auto clock = std::make_shared<eng::ManualClock>(1.0 / 30);
+        auto clock = std::make_shared<eng::ManualClock>(FRAME);
         eng::Engine e({clock, 0.01f});
         e.time().setMaximumDeltaTime(0.1f);
         registerRaceScenes(e, RaceSceneOptions{true});
         auto t0 = std::chrono::steady_clock::now();
         e.loadScene("Racing");
-        finished = e.runUntil([] { return UIComplete::instance != nullptr; }, 30 * 60 * 30) && finished;
+        finished = e.runUntil([] { return UIComplete::instance != nullptr; }, static_cast<int>(1800 / FRAME)) && finished;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated += e.time().time();
     }
