@@ -25,6 +25,7 @@
 #include "game/race/SmoothFollow.h"
 #include "game/race/SmoothLookat.h"
 #include "game/raceui/HeadlessRider.h"
+#include "game/raceui/HudView.h"
 #include "game/raceui/UIControlInPlay.h"
 #include "game/raceui/UIPlay.h"
 #include "game/sounds/GameSounds.h"
@@ -114,6 +115,8 @@ void buildRacing(eng::Engine& engine, const RaceSceneOptions& options) {
     eng::createObject("UIPlay", uiRoot)->addComponent<UIPlay>();
     uiRoot->addComponent<UIControlInPlay>();
     gc->thisRoot = uiRoot;
+    // Nobody looks at a headless race: its screens keep their state without widgets.
+    if (!options.autopilot) uiRoot->addComponent<HudView>();
 
     eng::createObject("FakeLoading")->addComponent<FakeLoading>();
     eng::createObject("UIBikerShow")->addComponent<UIBikerShow>();

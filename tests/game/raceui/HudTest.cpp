@@ -6,7 +6,11 @@
 #include "game/bike/MotorController.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/GameController.h"
+#include "game/raceui/HudView.h"
+#include "game/raceui/UIPause.h"
 #include "game/raceui/UIPlay.h"
+#include "engine/ui/UILabel.h"
+#include "engine/core/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,29 @@ TEST_F(HudTest, SpeedometerShowsOneAndAHalfTimesTheBikeSpeed) {
     e.frame();
     EXPECT_EQ(hud->hud.speedValue, "075 km/h");
     EXPECT_FLOAT_EQ(hud->hud.speedFill, 0.5f);
+}
+
+TEST_F(HudTest, TheDrawnHudFollowsItsState) {
+    eng::Object* view = e.createObject("view");
+    view->addComponent<HudView>();
+    hud->show();
+    bike->speed = 80.f;
+    bike->isWrongDirection = true;
+    gc->hasComplete = true;
+    e.frame();
+    auto label = [&](const char* name) {
+        eng::Transform* t = view->transform().findDeep(name);
+        return t ? t->object().getComponent<eng::UILabel>() : nullptr;
+    };
+    ASSERT_NE(label("speed"), nullptr);
+    EXPECT_EQ(label("speed")->text(), "120 km/h");
+    ASSERT_NE(label("wrongWay"), nullptr);
+    EXPECT_TRUE(label("wrongWay")->object().activeInHierarchy());
+    bike->isWrongDirection = false;
+    hud->hide();
+    e.frame();
+    EXPECT_FALSE(view->transform().findDeep("hud")->object().activeSelf()) << "a hidden HUD draws nothing";
+    EXPECT_FALSE(view->transform().findDeep("pauseMenu")->object().activeSelf()) << "the pause menu shows only while paused";
 }
 
 } // namespace

@@ -1,0 +1,220 @@
+#include "game/raceui/HudView.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UIArt.h"
+#include "engine/ui/UIBuild.h"
+#include "game/gamedata/GameData.h"
+#include "game/gamedata/GlobalData.h"
+#include "game/race/GameController.h"
+#include "game/raceui/UIComplete.h"
+#include "game/raceui/UIControlInPlay.h"
+#include "game/raceui/UIPause.h"
+#include "game/raceui/UIPlay.h"
+
+#include <algorithm>
+
+namespace {
+using eng::Color;
+using eng::Vec2;
+namespace UB = eng::UIBuild;
+
+const Color LIGHT_OFF{0.15f, 0.15f, 0.17f, 0.9f};
+const Color LIGHT_ON[3] = {{0.95f, 0.12f, 0.1f, 1}, {1.f, 0.8f, 0.1f, 1}, {0.2f, 0.9f, 0.3f, 1}};
+
+eng::UILabel* outlined(eng::Object* parent, const char* name, const std::string& text, int size, Color c, Vec2 pos, int depth = 3) {
+    eng::UILabel* l = UB::label(parent, name, text, size, c, pos, depth, true);
+    l->effect = eng::UILabel::Effect::Outline;
+    l->effectColor = Color(0, 0, 0, 0.75f);
+    return l;
+}
+
+void setShown(eng::Object* o, bool on) {
+    if (o && o->activeSelf() != on) o->setActive(on);
+}
+} // namespace
+
+void SteeringStick::onPress(bool pressed) {
+    if (!pressed) {
+        _offset = 0.f;
+        x = 0.f;
+        if (knob) knob->transform().setLocalPosition(eng::Vec3(0.f));
+    }
+}
+
+void SteeringStick::onDrag(Vec2 delta) {
+    // Screen pixels to design units are close enough for a stick: only the direction matters.
+    _offset = std::clamp(_offset + delta.x, -radius, radius);
+    x = _offset / radius;
+    if (knob) knob->transform().setLocalPosition(eng::Vec3(_offset, 0, 0));
+}
+
+void HudView::start() {
+    eng::UIRoot* root = UB::root(object().engine(), "Race UI", 10);
+    root->object().transform().setParent(&transform(), false);
+    buildHud(&root->object());
+    buildPause(&root->object());
+    buildResults(&root->object());
+}
+
+void HudView::buildHud(eng::Object* root) {
+    _hud = UB::node(root, "hud");
+    // Top left: position and laps on a dark plate.
+    UB::roundedPanel(_hud, "infoPlate", {210, 96}, UB::PANEL_TOP, UB::PANEL_BOTTOM, {-285, 180}, 0, 14);
+    UB::label(_hud, "posCaption", "POS", 16, UB::TEXT_DIM, {-355, 205}, 2);
+    _rank = outlined(_hud, "rank", "6", 44, Color::white(), {-355, 170});
+    UB::label(_hud, "lapCaption", "LAP", 16, UB::TEXT_DIM, {-250, 205}, 2);
+    _laps = outlined(_hud, "laps", "1/1", 30, Color::white(), {-245, 172});
+    // Top centre: the clock and the start lights.
+    _clock = outlined(_hud, "clock", "00:00", 30, Color(0.39f, 0.39f, 0.39f, 1), {0, 205});
+    _lightGroup = UB::node(_hud, "startLights", {0, 120});
+    UB::roundedPanel(_lightGroup, "lightPlate", {200, 70}, Color(0.05f, 0.05f, 0.06f, 0.9f), Color(0.1f, 0.1f, 0.12f, 0.9f), {0, 0}, 0, 16);
+    for (int i = 0; i < 3; ++i)
+        _lights[static_cast<size_t>(i)] = UB::sprite(_lightGroup, "light", {46, 46}, LIGHT_OFF, {-60.f + 60.f * i, 0}, 2, eng::UIArt::circle(64));
+    _bigHint = outlined(_hud, "countdown", "", 96, Color(1, 0.85f, 0.2f, 1), {0, 30}, 5);
+    _addTime = outlined(_hud, "addTime", "", 34, Color(0.3f, 1.f, 0.4f, 1), {0, 160}, 5);
+    _out = outlined(_hud, "outFlag", "", 38, Color(1, 0.35f, 0.3f, 1), {0, 60}, 5);
+    _finalLap = outlined(_hud, "finalLap", "FINAL LAP", 40, Color(1, 1, 1, 1), {0, 90}, 5);
+    _wrongWay = outlined(_hud, "wrongWay", "WRONG WAY", 46, Color(1, 0.2f, 0.15f, 1), {0, -10}, 6);
+    // Bottom: the speedometer in the middle.
+    UB::roundedPanel(_hud, "speedPlate", {260, 70}, UB::PANEL_TOP, UB::PANEL_BOTTOM, {0, -200}, 0, 14);
+    _speedBar = UB::progressBar(_hud, "speedWatch", {220, 14}, Color(0.2f, 0.22f, 0.3f, 1), UB::ACCENT, {0, -215}, 2);
+    _speed = outlined(_hud, "speed", "000 km/h", 26, Color::white(), {0, -188});
+    // Touch controls: brake and stick on the left, accelerate and rear view on the right.
+    auto pedal = [&](const char* name, const char* text, Vec2 size, Color c, Vec2 pos, std::function<void(bool)> hold) {
+        eng::UIButton* b = UB::button(_hud, name, text, size, c, {}, pos, 2);
+        b->object().addComponent<HoldButton>()->onHold = std::move(hold);
+        return b;
+    };
+    _controls[0] = pedal("btAddSpeed", "GAS", {120, 120}, Color(0.2f, 0.7f, 0.3f, 0.85f), {320, -160},
+                         [](bool p) { if (UIPlay::instance) UIPlay::instance->addSpeed(p); });
+    _controls[1] = pedal("btReduceSpeed", "BRAKE", {110, 90}, Color(0.8f, 0.2f, 0.15f, 0.85f), {190, -185},
+                         [](bool p) { if (UIPlay::instance) UIPlay::instance->reduceSpeed(p); });
+    _controls[2] = pedal("btSwitchVision", "REAR", {90, 60}, UB::SECONDARY, {330, -40},
+                         [](bool p) { if (UIPlay::instance) UIPlay::instance->switchVision(p); });
+    _controls[3] = UB::button(_hud, "btPause", "II", {64, 64}, Color(0.2f, 0.22f, 0.3f, 0.9f),
+                              [] { if (UIPlay::instance) UIPlay::instance->pause(); }, {360, 200}, 2);
+    _stickGroup = UB::node(_hud, "joyStick", {-300, -150});
+    eng::UISprite* ring = UB::sprite(_stickGroup, "ring", {150, 150}, Color(1, 1, 1, 0.35f), {0, 0}, 1, eng::UIArt::ring(128, 10));
+    ring->raycastTarget = true;
+    _stick = ring->object().addComponent<SteeringStick>();
+    _stick->knob = &UB::sprite(&ring->object(), "knob", {64, 64}, Color(1, 1, 1, 0.8f), {0, 0}, 2, eng::UIArt::circle(64))->object();
+    _tiltGroup = UB::node(_hud, "gravity", {-300, -150});
+    UB::label(_tiltGroup, "tiltHint", "TILT TO STEER", 18, UB::TEXT_DIM, {0, 0}, 2);
+    _black = UB::sprite(root, "blackScreen", {4000, 4000}, Color(0, 0, 0, 0), {0, 0}, 50);
+}
+
+void HudView::buildPause(eng::Object* root) {
+    eng::UISprite* d = UB::dialog(root, "pauseMenu", {420, 320}, "PAUSED", 20);
+    _pause = d->object().parent() ? d->object().parent() : &d->object();
+    eng::Object* panel = &d->object();
+    auto act = [](auto fn) { return [fn] { if (UIPause::instance) fn(*UIPause::instance); }; };
+    UB::button(panel, "btResume", "Resume", {300, 52}, UB::ACCENT, act([](UIPause& p) { p.onResume(); }), {0, 70}, 23);
+    UB::button(panel, "btReset", "Restart", {300, 52}, UB::SECONDARY, act([](UIPause& p) { p.onReset(); }), {0, 10}, 23);
+    UB::button(panel, "btMenu", "Menu", {300, 52}, Color(0.35f, 0.37f, 0.45f, 1), act([](UIPause& p) { p.onMenu(); }), {0, -50}, 23);
+    UB::button(panel, "btGravityNormal", "Tilt", {140, 44}, Color(0.3f, 0.32f, 0.4f, 1), act([](UIPause& p) { p.setControl(true); }),
+               {-80, -115}, 23);
+    UB::button(panel, "btJoyStickNormal", "Stick", {140, 44}, Color(0.3f, 0.32f, 0.4f, 1), act([](UIPause& p) { p.setControl(false); }),
+               {80, -115}, 23);
+    _pauseMarker = &UB::sprite(panel, "highLight", {150, 6}, UB::ACCENT, {0, -143}, 24)->object();
+    _pause->setActive(false);
+}
+
+void HudView::buildResults(eng::Object* root) {
+    eng::UISprite* d = UB::dialog(root, "results", {560, 400}, "RACE RESULT", 30);
+    _results = d->object().parent() ? d->object().parent() : &d->object();
+    eng::Object* p = &d->object();
+    _resRank = outlined(p, "currentPlayerRank", "", 54, Color(1, 0.85f, 0.2f, 1), {-170, 100}, 33);
+    _resCup = outlined(p, "cup", "", 24, Color::white(), {-170, 50}, 33);
+    for (int i = 0; i < 3; ++i) {
+        float y = 110.f - 40.f * i;
+        _resNames[static_cast<size_t>(i)] = UB::label(p, "rankPlayerName", "", 22, Color::white(), {60, y}, 33);
+        _resValues[static_cast<size_t>(i)] = UB::label(p, "rankPlayerScrore", "", 22, UB::TEXT_DIM, {200, y}, 33);
+        UB::label(p, "rankNumber", std::to_string(i + 1) + ".", 22, UB::TEXT_DIM, {-20, y}, 33);
+    }
+    _resReward = outlined(p, "rewardMoney", "", 26, Color(0.4f, 1, 0.5f, 1), {-170, 0}, 33);
+    _resTime = UB::label(p, "timeValue", "", 22, Color::white(), {-170, -40}, 33);
+    _resDistance = UB::label(p, "distanceValue", "", 22, Color::white(), {-170, -75}, 33);
+    _resWallet = UB::label(p, "moneyValue", "", 20, UB::TEXT_DIM, {120, -40}, 33);
+    _resTrack = UB::label(p, "trackName", "", 20, UB::TEXT_DIM, {120, -75}, 33);
+    _resButtons[0] = UB::button(p, "btRetry", "Retry", {200, 54}, UB::SECONDARY,
+                                [] { if (UIComplete::instance && UIComplete::instance->buttonsEnabled) UIComplete::instance->onRetry(); },
+                                {-120, -150}, 33);
+    _resButtons[1] = UB::button(p, "btNextRace", "Next", {200, 54}, UB::ACCENT,
+                                [] { if (UIComplete::instance && UIComplete::instance->buttonsEnabled) UIComplete::instance->onNextRace(); },
+                                {120, -150}, 33);
+    _results->setActive(false);
+}
+
+void HudView::lateUpdate() {
+    refreshHud();
+    refreshPause();
+    refreshResults();
+}
+
+void HudView::refreshHud() {
+    UIPlay* play = UIPlay::instance;
+    if (!_hud || !play) return;
+    const HudState& h = play->hud;
+    setShown(_hud, h.visible);
+    if (_black) _black->color.a = h.blackAlpha;
+    if (!h.visible) return;
+    _rank->setText(h.rank);
+    _laps->setText(h.lapsValue);
+    _clock->setText(h.timeValue);
+    _clock->color = h.timeColor.r > 0.9f ? h.timeColor : Color(0.95f, 0.95f, 0.95f, 1);
+    _speed->setText(h.speedValue);
+    _speedBar->setValue(h.speedFill);
+    setShown(_lightGroup, h.startLights);
+    const bool lit[3] = {h.redLight, h.yellowLight, h.greenLight};
+    for (size_t i = 0; i < 3; ++i) _lights[i]->color = lit[i] ? LIGHT_ON[i] : LIGHT_OFF;
+    std::string big = h.timeTrailHintShown ? h.timeTrailHint : h.knockOutHintShown ? h.knockOutHint : "";
+    GameController* gc = GameController::instance;
+    if (gc && !gc->startRace && h.startLights) big = gc->startRaceTime > 0 ? std::to_string(gc->startRaceTime) : "GO!";
+    _bigHint->setText(big);
+    setShown(&_bigHint->object(), !big.empty());
+    _addTime->setText(h.addTimeHint);
+    setShown(&_addTime->object(), h.addTimeHintShown);
+    _out->setText(h.outFlag);
+    setShown(&_out->object(), h.outFlagShown);
+    setShown(&_finalLap->object(), h.finalLapFlag);
+    setShown(&_wrongWay->object(), h.wrongDirection);
+    setShown(_stickGroup, h.joyStickShown);
+    setShown(_tiltGroup, h.gravityShown);
+    if (_stick) play->joyStickX = _stick->x;
+    for (size_t i = 0; i < _controls.size(); ++i)
+        _controls[i]->setEnabled(i == 0 ? h.addSpeedEnabled : h.controlsEnabled);
+}
+
+void HudView::refreshPause() {
+    if (!_pause) return;
+    setShown(_pause, UIPause::isShowing);
+    if (UIPause::isShowing && UIPause::instance && _pauseMarker)
+        _pauseMarker->transform().setLocalPosition(eng::Vec3(GlobalData::isGravityControl ? -80.f : 80.f, -143.f, 0.f));
+}
+
+void HudView::refreshResults() {
+    UIComplete* c = UIComplete::instance;
+    setShown(_results, c != nullptr);
+    if (!c) return;
+    const SettlementResult& r = c->result;
+    _resRank->setText(r.rankText);
+    const char* cup = r.cup == CupShown::Gold ? "GOLD CUP" : r.cup == CupShown::Silver ? "SILVER CUP" : r.cup == CupShown::Bronze ? "BRONZE CUP" : "";
+    _resCup->setText(r.loseMark ? "NOT THIS TIME" : cup);
+    for (size_t i = 0; i < 3; ++i) {
+        _resNames[i]->setText(r.top3Name[i]);
+        _resNames[i]->color = r.top3IsPlayer[i] ? Color(1, 1, 0, 1) : Color::white();
+        _resValues[i]->setText(r.top3Value[i]);
+    }
+    setShown(&_resReward->object(), r.rewardShown);
+    _resReward->setText("+" + c->rewardMoney);
+    _resTime->setText("Time " + c->timeValue);
+    _resDistance->setText("Distance " + c->distanceValue);
+    _resWallet->setText("Money " + std::to_string(GameData::currentMoney));
+    _resTrack->setText(c->trackName + "  " + c->playMethod);
+    for (eng::UIButton* b : _resButtons) {
+        setShown(&b->object(), c->buttonsVisible);
+        b->setEnabled(c->buttonsEnabled);
+    }
+}
