@@ -3,8 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/adscore/AdsBootstrap.h"
 #include "game/gamedata/AchievementData.h"
+#include "game/gamedata/Garage.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/gamedata/LevelData.h"
@@ -46,6 +51,13 @@ void MainMenuGameControl::start() {
     eng::Log::error(".....start");
     // From here on races are started by the menu with the player's choices, not a test set-up.
     GameController::debugMode = false;
+    mainCamera = eng::Camera::main();
+    if (GlobalData::isGoodDevice && garage) {
+        if (eng::Object* reflect = eng::Resources::instantiate(REFLECT_RESOURCE, &garage->object())) {
+            reflect->transform().setLocalPosition({0.f, -1.4f, 0.f});
+            reflect->transform().setLocalScale({1.f, -1.f, 1.f});
+        }
+    }
     loadGameDataOnce();
 
     eng::Log::error(".....start init");
@@ -61,6 +73,19 @@ void MainMenuGameControl::start() {
     GameData::saveData();
     AchievementData::getAchievementData();
     Platform::hideFeatureView();
+}
+
+void MainMenuGameControl::update() {
+    if (!mainCamera || !(motoToCenter || motoToLeft)) return;
+    const eng::Vec3 target = motoToCenter ? cameraRefitPos : cameraNormalPos;
+    eng::Transform& camera = mainCamera->transform();
+    const float step = std::clamp(eng::Time::deltaTime() * cameraTransSpeed * timeFactor, 0.f, 1.f);
+    camera.setPosition(camera.position() + (target - camera.position()) * step);
+    timeFactor = std::clamp(timeFactor + 0.05f, 0.f, 1.f);
+    if (glm::length(target - camera.position()) < 0.1f) {
+        if (motoToCenter) motoToCenter = false;
+        else motoToLeft = false;
+    }
 }
 
 void MainMenuGameControl::loadGameDataOnce() {

@@ -3,9 +3,16 @@
 // once per process; the race settings; the day change; the hand-over from the host's start-up
 // screen; the one-time second-day report) and the menu's screen state.
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "game/gamedata/GameEnums.h"
 
 #include <string>
+
+namespace eng {
+class Camera;
+class UIRoot;
+} // namespace eng
+class Garage;
 
 class MainMenuGameControl : public eng::Component {
 public:
@@ -19,10 +26,26 @@ public:
 
     // How long after the host's start-up screen ends the menu opens its first screen.
     static constexpr float INIT_DELAY = 0.5f;
+    // The mirrored copy of the garage that serves as its floor reflection (good devices only).
+    static inline const char* REFLECT_RESOURCE = "gameResources/Reflect";
+
+    // Set with the scene.
+    Garage* garage = nullptr;
+    eng::UIRoot* thisRoot = nullptr;
+    // The camera glide between the garage's two views; the requests are set with the scene.
+    eng::Vec3 cameraNormalPos{0.f};
+    eng::Vec3 cameraRefitPos{0.f};
+    bool motoToCenter = false;  // glide towards cameraRefitPos
+    bool motoToLeft = false;    // glide towards cameraNormalPos
+    float cameraTransSpeed = 10.f;
+    float timeFactor = 0.f;     // ramps the glide in, 0-1
+    // Taken when the menu starts.
+    eng::Camera* mainCamera = nullptr;
 
     void awake() override;
     void start() override;
     void onDestroy() override;
+    void update() override;
     // "init" is also reached by name, from the loading screen that brings the player back.
     bool onMessage(const std::string& method, const std::string& argument) override;
 

@@ -7,6 +7,10 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/frontend/MainMenuGameControl.h"
 #include "game/frontend/MainMenuScene.h"
+#include "game/gamedata/Garage.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/gamedata/HostWallet.h"
@@ -312,4 +316,80 @@ TEST_F(MainMenuStartTest, ComingBackFromARaceReopensItsStateWithoutTouchingBack)
     MainMenuGameControl::setState(GameState::HomePage, false);
     EXPECT_EQ(GlobalData::previousState, static_cast<int>(GameState::SelectMoto));
     EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::HomePage));
+}
+
+namespace {
+// The menu scene as the windowed game dresses it: a camera and the garage set.
+struct DressedMenu {
+    eng::Camera* camera = nullptr;
+    Garage* garage = nullptr;
+    MainMenuGameControl* control = nullptr;
+};
+
+DressedMenu buildDressedMenu(eng::Engine& e) {
+    DressedMenu m;
+    e.createObject("Platform")->addComponent<Platform>();
+    eng::Object* cam = e.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    m.camera = cam->addComponent<eng::Camera>();
+    m.garage = e.createObject("garage")->addComponent<Garage>();
+    m.control = e.createObject("MainMenuGameControl")->addComponent<MainMenuGameControl>();
+    m.control->garage = m.garage;
+    return m;
+}
+} // namespace
+
+TEST_F(MainMenuStartTest, TheGarageReflectionIsOnlyBuiltOnAGoodDevice) {
+    eng::Resources::registerPrefab(MainMenuGameControl::REFLECT_RESOURCE,
+                                   [](eng::Object* parent) { return eng::createObject("Reflect", parent); });
+    for (int memoryMB : {4096, 400}) {
+        engine.reset();
+        freshProcess();
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        engine->systemInfo().systemMemoryMB = memoryMB;
+        DressedMenu m;
+        engine->registerScene("MainMenu", [&m](eng::Engine& e) { m = buildDressedMenu(e); });
+        engine->loadScene("MainMenu");
+        engine->frame();
+        const auto& children = m.garage->object().transform().children();
+        if (memoryMB < 500) {
+            EXPECT_TRUE(children.empty());
+            continue;
+        }
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_EQ(children[0]->localPosition(), (eng::Vec3{0.f, -1.4f, 0.f}));
+        EXPECT_EQ(children[0]->localScale(), (eng::Vec3{1.f, -1.f, 1.f}));
+        EXPECT_EQ(m.control->mainCamera, m.camera);
+    }
+}
+
+TEST_F(MainMenuStartTest, TheCameraGlidesToTheRequestedViewAndStops) {
+    engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    DressedMenu m;
+    engine->registerScene("MainMenu", [&m](eng::Engine& e) { m = buildDressedMenu(e); });
+    engine->loadScene("MainMenu");
+    engine->frame();
+    m.control->cameraNormalPos = {0.f, 1.f, -5.f};
+    m.control->cameraRefitPos = {2.f, 1.f, -3.f};
+    m.camera->transform().setPosition(m.control->cameraNormalPos);
+
+    m.control->motoToCenter = true;
+    engine->frame();
+    // The glide ramps in: the first frame does not move yet.
+    EXPECT_EQ(m.camera->transform().position(), m.control->cameraNormalPos);
+    float last = glm::length(m.control->cameraRefitPos - m.camera->transform().position());
+    int frames = 0;
+    while (m.control->motoToCenter && frames++ < 600) {
+        engine->frame();
+        const float d = glm::length(m.control->cameraRefitPos - m.camera->transform().position());
+        EXPECT_LE(d, last);
+        last = d;
+    }
+    EXPECT_FALSE(m.control->motoToCenter);
+    EXPECT_LT(last, 0.1f);
+
+    m.control->motoToLeft = true;
+    for (int i = 0; i < 600 && m.control->motoToLeft; ++i) engine->frame();
+    EXPECT_FALSE(m.control->motoToLeft);
+    EXPECT_LT(glm::length(m.control->cameraNormalPos - m.camera->transform().position()), 0.1f);
 }
