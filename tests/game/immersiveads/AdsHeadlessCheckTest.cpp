@@ -4,8 +4,12 @@
 #include "engine/platform/BuildInfo.h"
 #include "game/adscore/AdsBootstrap.h"
 #include "game/immersiveads/AdsBootstrapTemplate.h"
+#include "tools/ingest/IngestServer.h"
 
 #include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <thread>
 
 class AdsHeadlessCheck : public AdsTest {
 protected:
@@ -88,4 +92,47 @@ TEST_F(AdsHeadlessCheck, WithoutADisplayImmersiveAdsStayOff) {
     EXPECT_TRUE(log->contains(eng::LogLevel::Error, "[ImmersiveAdMgr] Graphics device 仍为 null，放弃 Immersive 初始化。"));
     EXPECT_FALSE(ImmersiveAdInventory::Instance()->IsLoading("overlay_main"));
     EXPECT_TRUE(AppAnalyticsCollector::PendingEvents().empty());
+}
+
+TEST_F(AdsHeadlessCheck, LoadEventsReachTheIngestionServerWithEveryField) {
+    ingest::IngestServer server;
+    ASSERT_TRUE(server.start());
+    AppAnalyticsCollector::SetEndpoint(server.url());
+    mobileads::MobileAds::SetHeadlessDisplay(true);
+    startLikeTheMenu();
+    // A request and a success per slot: ten go at once, the last two as soon as those are in.
+    for (int i = 0; i < 3000 && server.events().size() < 12; ++i) {
+        e().frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto events = server.events();
+    ASSERT_EQ(events.size(), 12u);
+    EXPECT_EQ(server.batchSizes(), (std::vector<int>{10, 2}));
+    const std::vector<std::string> keys{"event_name", "ad_unit_id", "ad_name",   "aspect",  "aspect_mode", "attempt",
+                                        "error_code", "error_type", "loaded_aspect", "event_id", "user_id", "timestamp",
+                                        "app_id",     "app_version", "api_level", "country", "is_test"};
+    std::map<std::string, int> perName;
+    for (const auto& ev : events) {
+        std::vector<std::string> got;
+        for (auto& [k, v] : ev.items()) got.push_back(k);
+        EXPECT_EQ(got, keys) << ev.dump();
+        ++perName[ev["event_name"].get<std::string>()];
+        EXPECT_EQ(ev["error_code"], -1);
+        EXPECT_EQ(ev["error_type"], "unknown");
+        EXPECT_EQ(ev["event_id"].get<std::string>().size(), 32u);
+        EXPECT_EQ(ev["user_id"], events[0]["user_id"]);
+        EXPECT_EQ(ev["api_level"], "34");
+        EXPECT_EQ(ev["is_test"], false);
+        // A success names the aspect it delivered; a request has none yet.
+        if (ev["event_name"] == "immersive_ad_load_success") EXPECT_EQ(ev["loaded_aspect"], ev["aspect"]) << ev.dump();
+        else EXPECT_EQ(ev["loaded_aspect"], "");
+    }
+    EXPECT_EQ(perName, (std::map<std::string, int>{{"immersive_ad_load_request", 6}, {"immersive_ad_load_success", 6}}));
+    // The server has them all; the game forgets them once it reads the answer.
+    for (int i = 0; i < 3000 && !AppAnalyticsCollector::PendingEvents().empty(); ++i) {
+        e().frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(AppAnalyticsCollector::PendingEvents().empty());
+    server.stop();
 }
