@@ -9,6 +9,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/GameLoop.h"
 #include "game/bike/AIWayPointReader.h"
 #include "game/bike/MotorController.h"
 #include "game/frontend/Loading.h"
@@ -108,31 +110,14 @@ public:
 
     int run(AppContext& ctx) override {
         if (!_waypointDir.empty()) return TrackWaypointFiles::writeAll(_waypointDir) ? 0 : 1;
-        if (!ctx.headless) {
-            std::fprintf(stderr, "veldrane: the windowed race starts from the menu; add --headless for a computer-ridden race\n");
-            return 2;
-        }
+        if (!ctx.headless) return runWindowed(ctx);
         eng::Engine& engine = *ctx.engine;
         // Large frames keep the run far faster than real time; physics still steps at its fixed step.
         if (auto* clock = dynamic_cast<eng::ManualClock*>(&engine.clock())) clock->setFrameTime(1.0 / 30.0);
         engine.time().setMaximumDeltaTime(0.1f);
         registerRaceScenes(engine, RaceSceneOptions{true});
 
-        GameData::init();
-        GlobalData::init();
-        GlobalData::isGoodDevice = false;  // no optional effects in a headless run
-        GlobalData::currentTrackID = _trackID;
-        if (_bike != -1) GlobalData::currentPlayerMotoID = _bike;
-        GlobalData::currentPlayMethod = static_cast<int>(_method);
-        GlobalData::laps = _laps;
-        const bool career = _careerLevel != 0;
-        GlobalData::currentRaceType = static_cast<int>(career ? RaceType::Normal : RaceType::QuickRace);
-        GlobalData::currentLevel = _levelData;
-        GlobalData::gameState = static_cast<int>(career ? GameState::SelectMoto : GameState::QuickStart);
-        GameController::debugMode = false;
-        Loading::progress = Loading::HandoffProgress;
-        Loading::hasGet100 = false;
-
+        prepareSettings(false);
         engine.loadScene("Racing");
         // Finished once the results screen has settled the race (3 s after the finish).
         const int maxFrames = 30 * 60 * (8 + 6 * _laps);
@@ -153,6 +138,42 @@ public:
     }
 
 private:
+    // The race settings the front end would have chosen, from the command line.
+    void prepareSettings(bool goodDevice) {
+        GameData::init();
+        GlobalData::init();
+        GlobalData::isGoodDevice = goodDevice;
+        GlobalData::currentTrackID = _trackID;
+        if (_bike != -1) GlobalData::currentPlayerMotoID = _bike;
+        GlobalData::currentPlayMethod = static_cast<int>(_method);
+        GlobalData::laps = _laps;
+        const bool career = _careerLevel != 0;
+        GlobalData::currentRaceType = static_cast<int>(career ? RaceType::Normal : RaceType::QuickRace);
+        GlobalData::currentLevel = _levelData;
+        GlobalData::gameState = static_cast<int>(career ? GameState::SelectMoto : GameState::QuickStart);
+        GameController::debugMode = false;
+        Loading::progress = Loading::HandoffProgress;
+        Loading::hasGet100 = false;
+    }
+
+    // The race in the game window, ridden with the keyboard or a gamepad; leaving it (pause menu,
+    // results) goes on to the main menu like any race.
+    int runWindowed(AppContext& ctx) {
+        registerRaceScenes(*ctx.engine, RaceSceneOptions{false});
+        prepareSettings(GlobalData::isGoodDeviceFor(ctx.engine->systemInfo().systemMemoryMB, ctx.engine->systemInfo().graphicsMemoryMB));
+        eng::WindowOptions options;
+        if (ctx.frames >= 0) options.maxFrames = ctx.frames;
+        options.eventHandlers.push_back(eng::Input::handleEvent);
+        options.firstScene = "Racing";
+        eng::Input::openDevices();
+        eng::GameLoop loop(*ctx.engine, options);
+        if (!loop.ok()) {
+            std::fprintf(stderr, "veldrane: no window could be opened; add --headless for a computer-ridden race\n");
+            return 1;
+        }
+        return loop.run();
+    }
+
     static int fail(const std::string& why) {
         std::fprintf(stderr, "veldrane: %s\n", why.c_str());
         return 2;

@@ -157,5 +157,15 @@ void UIControlInPlay::backKey() {
 
 void UIControlInPlay::update() {
     if (!play) play = UIPlay::instance;
-    if (eng::Input::backKeyDown()) backKey();
+    if (eng::Input::backKeyDown() || eng::Input::getGamepadButtonDown(eng::GamepadButton::Start)) backKey();
+    // Keyboard and gamepad in the pause menu: R restarts, Q (or the pad's Back) leaves the race.
+    if (UIPause::isShowing && UIPause::instance) {
+        if (eng::Input::getKeyDown(eng::Key::R) || eng::Input::getGamepadButtonDown(eng::GamepadButton::Y)) UIPause::instance->onReset();
+        else if (eng::Input::getKeyDown(eng::Key::Q) || eng::Input::getGamepadButtonDown(eng::GamepadButton::Back)) UIPause::instance->onMenu();
+    }
+    // On the results screen: Return goes on, R retries (once the buttons are enabled).
+    if (complete && complete->buttonsEnabled) {
+        if (eng::Input::getKeyDown(eng::Key::Return) || eng::Input::getGamepadButtonDown(eng::GamepadButton::A)) complete->onNextRace();
+        else if (eng::Input::getKeyDown(eng::Key::R)) complete->onRetry();
+    }
 }

@@ -178,6 +178,12 @@ void UIPlay::fixedUpdate() { inputStep(eng::Time::deltaTime()); }
 void UIPlay::inputStep(float dt) {
     if (isBtAddSpeedPressed && !isAddSpeed && raceStarted()) isAddSpeed = true;
     if (externalInput) return;
+    // Rear view while C or the pad's left shoulder is held.
+    bool rear = eng::Input::getKey(eng::Key::C) || eng::Input::getGamepadButton(eng::GamepadButton::LeftShoulder);
+    if (rear != _keyRearView) {
+        _keyRearView = rear;
+        switchVision(rear);
+    }
     // Keyboard or gamepad, when either is in use.
     float h = eng::Input::getAxis("Horizontal"), v = eng::Input::getAxis("Vertical");
     bool jump = eng::Input::getButton("Jump");

@@ -82,4 +82,5 @@ public:
 
 private:
     void inputStep(float dt);
+    bool _keyRearView = false;
 };
