@@ -3,6 +3,8 @@
 // camera in order of depth (render-texture cameras first, so their pictures are ready for the
 // cameras that show them), then the 2D UI layer over the screen. Construct it with a current
 // OpenGL 3.3 core (or ES 3.0) context and add it to the engine; headless runs leave it out.
+// While it lives it is the engine's service `engine.service<eng::GLRenderer>()`, so a debug panel
+// can show its frame statistics.
 #include "engine/core/Engine.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Texture.h"

@@ -456,4 +456,5 @@ TEST(RenderSceneToRGBA, ReturnsTheRequestedPicture) {
     EXPECT_EQ(px[0], 0);
     EXPECT_EQ(e.systemInfo().screenWidth, 40);
     EXPECT_TRUE(e.systemInfo().graphicsDeviceAvailable);
+    EXPECT_EQ(e.service<GLRenderer>(), nullptr);  // the renderer went with the picture
 }
