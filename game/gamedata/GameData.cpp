@@ -32,6 +32,19 @@ int readInt(const std::string& key, int defaultValue, int& field) {
     return field;
 }
 
+// A stored choice that indexes a table (bike, track, colour, level of a bike). A damaged value
+// outside its range would index past those tables, so it reads as the first-run default.
+int readIndexInt(const std::string& key, int defaultValue, int lo, int hi, int& field) {
+    const int value = store().getInt(key, defaultValue);
+    if (value < lo || value > hi) {
+        eng::Log::warningf("GameData: stored {} = {} is outside {}-{}; reading it as {}", key, value, lo, hi, defaultValue);
+        field = defaultValue;
+    } else {
+        field = value;
+    }
+    return field;
+}
+
 void writeInt(const std::string& key, int value, int& field) {
     field = value;
     store().setInt(key, value);
@@ -325,12 +338,14 @@ void GameData::saveLevelTopScores() {
 bool GameData::readIsGravity() { readSwitch(IS_GRAVITY, 1, gravitySwitch, isGravityControl); return isGravityControl; }
 void GameData::setGravity(bool temp) { writeSwitch(IS_GRAVITY, temp, isGravityControl); }
 
-int GameData::readCurrentPlayerMotoID() { return readInt(CURRENT_PLAYERMOTO, 0, currentPlayerMoto); }
+int GameData::readCurrentPlayerMotoID() { return readIndexInt(CURRENT_PLAYERMOTO, 0, 0, MOTO_COUNT - 1, currentPlayerMoto); }
 void GameData::setCurrentPlayerMotoID(int id) {
     if (inRange(id, 0, MOTO_COUNT - 1)) writeInt(CURRENT_PLAYERMOTO, id, currentPlayerMoto);
 }
 
-int GameData::readCurrentTrackID() { return readInt(CURRENT_TRACK, 0, currentTrack); }
+int GameData::readCurrentTrackID() {
+    return readIndexInt(CURRENT_TRACK, 0, 0, GlobalData::maxTrackNum - 1, currentTrack);
+}
 void GameData::setCurrentTrackID(int id) {
     if (inRange(id, 0, GlobalData::maxTrackNum - 1)) writeInt(CURRENT_TRACK, id, currentTrack);
 }
@@ -443,7 +458,7 @@ void GameData::setIsMotoBuy(int motoID, bool temp) {
 
 int GameData::readMotoLevel(int motoID) {
     if (!validIndex(motoID, MOTO_COUNT, "bike")) return 1;
-    return readInt(MOTO_LEVEL[motoID], 1, motoLevel[motoID]);
+    return readIndexInt(MOTO_LEVEL[motoID], 1, 1, GlobalData::motoMaxLevel, motoLevel[motoID]);
 }
 void GameData::setMotoLevel(int motoID, int level) {
     if (!validIndex(motoID, MOTO_COUNT, "bike")) return;
@@ -481,7 +496,8 @@ void GameData::setStartUpgradeTime(int motoID, std::int64_t temp) {
 
 int GameData::readMotoColorIndex(int motoID) {
     if (!inRange(motoID, 0, MOTO_COUNT - 1)) return 0;
-    return readInt(MOTO_COLOR_INDEX[motoID], GlobalData::motoDefaultColorIndex[motoID], motoColorIndex[motoID]);
+    return readIndexInt(MOTO_COLOR_INDEX[motoID], GlobalData::motoDefaultColorIndex[motoID], 0, COLOR_COUNT - 1,
+                        motoColorIndex[motoID]);
 }
 void GameData::setMotoColorIndex(int motoID, int colorID) {
     if (!inRange(motoID, 0, MOTO_COUNT - 1) || !inRange(colorID, 0, COLOR_COUNT - 1)) return;

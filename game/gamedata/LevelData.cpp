@@ -48,6 +48,11 @@ LevelStruct parseLevel(const std::vector<std::string>& lines, int levelID) {
     }
     level.rewardMoney = intField(fields, 6, levelID);
     level.difficulty = intField(fields, 7, levelID);
+    // Kept as written, so the table's author sees the same number the log names.
+    if (level.trackID < 0 || level.trackID > 8)
+        eng::Log::errorf("LevelData: level {} names track {}, which does not exist", levelID, level.trackID);
+    if (level.difficulty < 1 || level.difficulty > 3)
+        eng::Log::errorf("LevelData: level {} has difficulty {}, expected 1-3", levelID, level.difficulty);
     return level;
 }
 

@@ -240,15 +240,20 @@ TEST(LevelDataTest, OnlyTheRulesOwnFieldIsRead) {
 }
 
 TEST(LevelDataTest, DamagedLinesGiveEmptyRecordsAndALogLine) {
-    LevelData::levelData = "h\n1,2,1,3,0,0,500,1\n2,x,1\n";
+    LevelData::levelData = "h\n1,2,1,3,0,0,500,1\n2,x,1\n3,9,4,1,1,1,100,5\n";
     eng::LogCapture log;
     LevelData::getLevels();
     EXPECT_EQ(LevelData::levels[0].lapsInNormal, 3);
     EXPECT_EQ(LevelData::levels[1].levelID, 2);
     EXPECT_EQ(LevelData::levels[1].trackID, 0);
     EXPECT_EQ(LevelData::levels[1].rewardMoney, 0);
-    EXPECT_EQ(LevelData::levels[2], (LevelStruct{3, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_TRUE(log.contains("no line for level 3"));
+    // A line naming things that do not exist is read as written, and each is named in the log.
+    EXPECT_EQ(LevelData::levels[2], (LevelStruct{3, 5, 9, 4, 0, 0, 0, 100}));
+    EXPECT_TRUE(log.contains("level 3 names track 9"));
+    EXPECT_TRUE(log.contains("level 3 has unknown rule 4"));
+    EXPECT_TRUE(log.contains("level 3 has difficulty 5"));
+    EXPECT_EQ(LevelData::levels[3], (LevelStruct{4, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(log.contains("no line for level 4"));
     EXPECT_TRUE(log.contains("'x' is not a whole number"));
     EXPECT_EQ(LevelData::getLevel(41), LevelStruct{});
     LevelData::init();

@@ -250,6 +250,36 @@ TEST_F(GameDataTest, DamagedUpgradeTimeReadsAsZeroAndTheLoadGoesOn) {
     EXPECT_TRUE(log.contains("'12x' of bike 3 is not a number"));
 }
 
+TEST_F(GameDataTest, DamagedChoicesThatIndexTablesReadAsTheirDefaults) {
+    // Each of these indexes a table (bikes, tracks, upgrade levels, paint colours) further on.
+    store().setInt("currentPlayerMoto", 12);
+    store().setInt("currentTrack", -3);
+    store().setInt("motolevel2", 0);
+    store().setInt("motolevel3", 7);
+    store().setInt("motolevel4", 6);
+    store().setInt("motocolorindex1", 5);
+    store().setInt("motocolorindex2", 4);
+    store().setInt("money", 4321);
+    eng::LogCapture log;
+    GameData::init();
+    EXPECT_EQ(GameData::currentPlayerMoto, 0);
+    EXPECT_EQ(GameData::currentTrack, 0);
+    EXPECT_EQ(GameData::motoLevel[2], 1);
+    EXPECT_EQ(GameData::motoLevel[3], 1);
+    EXPECT_EQ(GameData::motoLevel[4], 6);
+    EXPECT_EQ(GameData::motoColorIndex[1], 0);
+    EXPECT_EQ(GameData::motoColorIndex[2], 4);
+    EXPECT_EQ(GameData::currentMoney, 4321);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "stored motocolorindex1 = 5 is outside 0-4"));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "stored currentPlayerMoto = 12 is outside 0-9"));
+
+    // The race settings taken from them stay inside the colour table.
+    store().setInt("currentPlayerMoto", 1);
+    GameData::readCurrentPlayerMotoID();
+    GlobalData::init();
+    EXPECT_EQ(GlobalData::currentColorIndex, 0);
+}
+
 TEST_F(GameDataTest, BigIntegersAreStoredAsDecimalText) {
     GameData::init();
     GameData::setStartUpgradeTime(2, 63871234567LL);
