@@ -101,7 +101,9 @@ void PhysicsWorld::Impl::addColliderObject(Collider* c) {
     obj->setCollisionFlags(flags);
     obj->setFriction(c->_friction);
     obj->setRestitution(c->_bounciness);
-    if (mobility != physics::MOBILITY_STATIC) obj->setActivationState(DISABLE_DEACTIVATION);
+    // Static objects "sleep" so that Bullet leaves their bounds alone every step (they are updated
+    // when they move); they still collide with anything awake.
+    obj->forceActivationState(mobility == physics::MOBILITY_STATIC ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     c->_object = std::move(obj);
     placeColliderObject(c);
     world->addCollisionObject(c->_object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
