@@ -1,5 +1,6 @@
-// What the menu start and the frame loop cost: loading and fully saving the progress store, and
-// one engine frame carrying a thousand components.
+// What the menu start and the frame loop cost: loading and fully saving the progress store, one
+// bike table lookup (each reads the table text afresh), and one engine frame carrying a thousand
+// components.
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/gamedata/GameData.h"
+#include "game/gamedata/MotoData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +68,24 @@ void BM_GameDataInitOnly(benchmark::State& state) {
     std::filesystem::remove_all(benchDir());
 }
 BENCHMARK(BM_GameDataInitOnly)->Unit(benchmark::kMicrosecond);
+
+// Setting up one bike reads top speed, motor torque and brake torque; a race sets up six.
+void BM_MotoDataBikeSetUp(benchmark::State& state) {
+    eng::Log::setStderrEnabled(false);
+    if (!MotoData::init()) {
+        state.SkipWithError("the bike table is missing");
+        return;
+    }
+    int bike = 0;
+    for (auto _ : state) {
+        const int level = 1 + bike % 6;
+        float sum = MotoData::getCurrentMotoValue(bike, 0, level) + MotoData::getCurrentMotoValue(bike, 2, level) +
+                    MotoData::getCurrentMotoValue(bike, 4, level);
+        benchmark::DoNotOptimize(sum);
+        bike = (bike + 1) % 10;
+    }
+}
+BENCHMARK(BM_MotoDataBikeSetUp)->Unit(benchmark::kMicrosecond);
 
 // A typical light component: reads the frame time and moves its object a little every frame and
 // every physics step.
