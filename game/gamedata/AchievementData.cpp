@@ -97,13 +97,13 @@ int AchievementData::dailyBonusTier(int tier, int c) {
     return tier;
 }
 
-// Speed: tested every frame, so only the current speed's band may raise the tier, and only from
-// the tier just below it; a speed far above a band does not skip tiers.
+// Speed: tested every frame, and each frame raises the tier by at most one step from the tier
+// just below, so a rider already far above a threshold climbs it a frame at a time.
 int AchievementData::bestSpeedTier(int tier, int s) {
-    if (s >= 200) return tier == 2 ? 3 : tier;
-    if (s >= 180) return tier == 1 ? 2 : tier;
-    if (s >= 160) return tier == 0 ? 1 : tier;
-    if (s >= 120) return tier == -1 ? 0 : tier;
+    if (s >= 200 && tier == 2) return 3;
+    if (s >= 180 && tier == 1) return 2;
+    if (s >= 160 && tier == 0) return 1;
+    if (s >= 120 && tier == -1) return 0;
     return tier;
 }
 

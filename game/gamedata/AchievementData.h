@@ -32,8 +32,9 @@ public:
     static void getAchievementData();
 
     // Reached-tier rules: each takes the current reached tier and the counter and returns the new
-    // tier (unchanged when the counter is below the lowest threshold or, for the climbing rules,
-    // the tier is not the one just below the counter's band).
+    // tier (unchanged when the counter is below the lowest threshold). The two climbing rules
+    // raise the tier one step at a time: the daily bonus only from the tier just below the day
+    // count's band, the speed from any tier whose next threshold the speed has reached.
     static int dailyBonusTier(int tier, int hostDayCount);
     static int bestSpeedTier(int tier, int shownSpeed);
     static int gameLengthTier(int tier, int minutes);

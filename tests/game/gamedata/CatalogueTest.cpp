@@ -336,10 +336,16 @@ TEST(AchievementTierTest, OutrightAndClimbingRules) {
     for (const Case& c : cases) EXPECT_EQ(c.rule(c.tier, c.counter), c.expected) << c.tier << " " << c.counter;
 }
 
-TEST(AchievementTierTest, SpeedClimbsOneBandAtATime) {
-    // Jumping straight to 210 raises nothing: only the current band is tested.
-    EXPECT_EQ(AchievementData::bestSpeedTier(-1, 210), -1);
+TEST(AchievementTierTest, SpeedClimbsOneTierPerFrame) {
+    // A first run at 210 km/h gets tier 0 on that frame, then one more tier each frame.
+    int held = -1;
+    std::vector<int> tiers;
+    for (int frame = 0; frame < 6; ++frame) tiers.push_back(held = AchievementData::bestSpeedTier(held, 210));
+    EXPECT_EQ(tiers, (std::vector<int>{0, 1, 2, 3, 3, 3}));
+    // Below the next threshold nothing moves.
     EXPECT_EQ(AchievementData::bestSpeedTier(1, 170), 1);
+    EXPECT_EQ(AchievementData::bestSpeedTier(-1, 119), -1);
+    EXPECT_EQ(AchievementData::bestSpeedTier(2, 199), 2);
     // Accelerating through the bands climbs one tier per band, one step per frame.
     int tier = -1;
     std::vector<int> seen;
