@@ -89,7 +89,7 @@ void HudView::buildHud(eng::Object* root) {
     };
     _controls[0] = pedal("btAddSpeed", "GAS", {120, 120}, Color(0.2f, 0.7f, 0.3f, 0.85f), {320, -160},
                          [](bool p) { if (UIPlay::instance) UIPlay::instance->addSpeed(p); });
-    _controls[1] = pedal("btReduceSpeed", "BRAKE", {110, 90}, Color(0.8f, 0.2f, 0.15f, 0.85f), {190, -185},
+    _controls[1] = pedal("btReduceSpeed", "BRAKE", {130, 90}, Color(0.8f, 0.2f, 0.15f, 0.85f), {190, -185},
                          [](bool p) { if (UIPlay::instance) UIPlay::instance->reduceSpeed(p); });
     _controls[2] = pedal("btSwitchVision", "REAR", {90, 60}, UB::SECONDARY, {330, -40},
                          [](bool p) { if (UIPlay::instance) UIPlay::instance->switchVision(p); });

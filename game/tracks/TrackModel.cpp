@@ -100,9 +100,17 @@ float TrackModel::distanceToRoads(const std::vector<const BuiltTrack*>& layouts,
         if (elevation) *elevation = f.position.y;
     }
     if (best > 1e29f) {
-        // Far from everything: answer the start line's height.
-        if (elevation && !layouts.empty()) *elevation = layouts.front()->line.sample(0).position.y;
-        best = 1e6f;
+        // Beyond the grid's search: walk the lines coarsely (only the far ground gets here).
+        for (const BuiltTrack* t : layouts)
+            for (int i = 0; i < t->line.sampleCount(); i += 8) {
+                const CentreFrame& f = t->line.sample(i);
+                float d = glm::length(eng::math::groundPlane(f.position - p));
+                if (d >= best) continue;
+                best = d;
+                if (halfWidth) *halfWidth = 0.5f * f.width;
+                if (elevation) *elevation = f.position.y;
+            }
+        if (best > 1e29f) best = 1e6f;
     }
     return best;
 }
