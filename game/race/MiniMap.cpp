@@ -26,7 +26,7 @@ void MiniMap::init() {
     GameController* gc = GameController::instance;
     if (gc) {
         miniPoint = &gc->miniPoint;
-        // Marker 0 is always the player's.
+        // Marker 0 is the player's: it moves to the player's grid slot and follows that bike.
         int p = gc->playerLoadID;
         if (p > 0 && p < static_cast<int>(miniPoint->size())) std::swap((*miniPoint)[0], (*miniPoint)[static_cast<size_t>(p)]);
     }

@@ -97,8 +97,8 @@ void buildRacing(eng::Engine& engine, const RaceSceneOptions& options) {
     gc->trackIDForDebug = GlobalData::currentTrackID;
     gc->playerMotoIDForDebug = GlobalData::currentPlayerMotoID;
     controller->addComponent<MiniMap>();
-    // Markers: a small disc per bike on the minimap layer, the player's (marker 0 after the
-    // minimap swaps it in) in yellow.
+    // Markers: a small disc per bike on the minimap layer; the first, in yellow, is the
+    // player's (the minimap swaps it into the player's grid slot).
     float markerY = TrackPrefabs::minimapFit(GlobalData::currentTrackID).centre.y + 0.004f;
     for (int i = 0; i < 6; ++i) {
         eng::Object* m = eng::createObject("miniPoint");
@@ -106,7 +106,7 @@ void buildRacing(eng::Engine& engine, const RaceSceneOptions& options) {
         m->addComponent<eng::MeshFilter>()->mesh = eng::Primitives::sphere(0.018f, 8, 4);
         auto mat = std::make_shared<eng::Material>(eng::ShaderKind::Unlit,
                                                    eng::Color(0.9f, 0.2f, 0.15f, 1));
-        m->addComponent<eng::MeshRenderer>()->setSharedMaterial(i == 5 ? TrackMaterials::get("minimapMarker") : mat);
+        m->addComponent<eng::MeshRenderer>()->setSharedMaterial(i == 0 ? TrackMaterials::get("minimapMarker") : mat);
         m->transform().setPosition(eng::Vec3(0, markerY, 0));
         gc->miniPoint.push_back(&m->transform());
     }
