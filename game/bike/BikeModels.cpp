@@ -12,6 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/bike/BikeEngineSound.h"
 #include "game/bike/AIControl.h"
 #include "game/bike/BikeAssets.h"
 #include "game/bike/FreezeCollider.h"
@@ -225,6 +226,8 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
     mc->axlelBack = &axleB->transform();
     mc->motoSteer = &steer->transform();
     mc->dustPlayPoint = &dust->transform();
+    // Every bike is heard: the field's engines around the player, not only the player's own.
+    mc->engineAudio = BikeEngineSound::addTo(*bike);
     col->motoCtrl = mc;
     col->motoMana = manager;
     ai->motoCtrl = mc;

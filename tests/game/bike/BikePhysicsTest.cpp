@@ -8,6 +8,9 @@
 #include "game/bike/AIControl.h"
 #include "game/bike/BikeEffects.h"
 #include "game/bike/BikeEngineAudio.h"
+#include "game/bike/BikeEngineSound.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
 #include "game/bike/BrakeMark.h"
 #include "game/bike/FXManager.h"
 #include "game/bike/MotorController.h"
@@ -255,4 +258,40 @@ TEST_F(BikeFixture, EngineSoundFollowsThrottleAndStopsInACrash) {
     b.ctrl->isCrash = true;
     steps(1);
     EXPECT_FALSE(sound.isPlaying());
+}
+
+TEST_F(BikeFixture, EveryBikeIsHeardThroughItsOwnEngineSource) {
+    host.running = false;
+    TestBike ai = addBike(3, true, 0);
+    TestBike player = addBike(1, false, 5);
+    for (TestBike* b : {&ai, &player}) {
+        auto* sound = b->object->getComponent<BikeEngineSound>();
+        ASSERT_NE(sound, nullptr);
+        ASSERT_EQ(b->ctrl->engineAudio, sound);
+        ASSERT_NE(sound->source, nullptr);
+        EXPECT_EQ(sound->source, b->object->getComponent<eng::AudioSource>());
+        EXPECT_TRUE(sound->source->loop());
+        EXPECT_NE(sound->source->clip(), nullptr);
+    }
+    eng::AudioSource* aiSource = ai.object->getComponent<BikeEngineSound>()->source;
+    eng::AudioSource* playerSource = player.object->getComponent<BikeEngineSound>()->source;
+    seconds(0.2f);
+    EXPECT_FALSE(aiSource->isPlaying()) << "a computer rider's engine waits for the start";
+    EXPECT_TRUE(playerSource->isPlaying()) << "the player's engine idles on the grid";
+
+    host.running = true;
+    ai.ai->setCanBrake();
+    seconds(1.f);
+    EXPECT_TRUE(aiSource->isPlaying());
+    EXPECT_GT(aiSource->pitch(), MotorController::minPitch) << "the revs reach the source";
+    EXPECT_FLOAT_EQ(aiSource->volume(), ai.ctrl->volumn);
+
+    // Behind the pause menu the physics steps stop; the engines must not drone on.
+    eng::Time::setTimeScale(0.f);
+    steps(1);
+    EXPECT_FALSE(aiSource->isPlaying());
+    EXPECT_FALSE(playerSource->isPlaying());
+    eng::Time::setTimeScale(1.f);
+    steps(2);
+    EXPECT_TRUE(aiSource->isPlaying()) << "the next physics step starts it again";
 }
