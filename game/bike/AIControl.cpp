@@ -42,6 +42,7 @@ void AIControl::init() {
     }
     originRoad = currentRoad;
     oldPos = originPos;
+    _capHeld = false;
 }
 
 void AIControl::brakeLogic() {
@@ -67,6 +68,7 @@ void AIControl::reset() {
     cannotChangeRoad = false;
     hasStopTime = 0.f;
     oldPos = originPos;
+    _capHeld = false;
 }
 
 const std::vector<Vec3>& AIControl::line(CurrentRoad road) const {
@@ -273,14 +275,24 @@ void AIControl::calculateSpeedCtrl() {
     }
     if (!skipAccel && !isBrake) accel = targetAcccel;
 
+    // The wrong-way and hard-lean caps hold only while their cause lasts: the bike's governor
+    // enforces the cap, so a cap left behind would slow this rider for the rest of the race.
+    // The cap they replaced (top speed, or the catch-up rule's) comes back when they end.
     BikeRaceHost* host = BikeRaceHost::instance;
-    if (host && host->playerWrongDirection()) {
-        motoCtrl->currentMaxSpeed = 20.f;
+    const float z = m::eulerAngles(transform().rotation()).z;
+    const bool wrongWay = host && host->playerWrongDirection();
+    const bool hardLean = (z > 10.f && z < 90.f) || (z > 300.f && z < 350.f);
+    if (wrongWay || hardLean) {
+        if (!_capHeld) _heldCap = motoCtrl->currentMaxSpeed;
+        _capHeld = true;
+        motoCtrl->currentMaxSpeed = wrongWay ? 20.f : motoCtrl->motoMaxSpeed * benRoadSpeedRatio;
         return;
     }
-    const float z = m::eulerAngles(transform().rotation()).z;
-    if ((z > 10.f && z < 90.f) || (z > 300.f && z < 350.f)) motoCtrl->currentMaxSpeed = motoCtrl->motoMaxSpeed * benRoadSpeedRatio;
-    else if (speedChange) changeMaxSpeed();
+    if (_capHeld) {
+        motoCtrl->currentMaxSpeed = _heldCap;
+        _capHeld = false;
+    }
+    if (speedChange) changeMaxSpeed();
 }
 
 void AIControl::changeMaxSpeed() {

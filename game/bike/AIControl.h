@@ -94,4 +94,7 @@ private:
     std::vector<eng::MeshRenderer*> _renderers;
     static const std::vector<eng::Vec3> _noLine;
     int _resets = 0;
+    // A wrong-way or hard-lean cap is in force; `_heldCap` is the cap it replaced.
+    bool _capHeld = false;
+    float _heldCap = 0.f;
 };

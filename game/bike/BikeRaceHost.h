@@ -29,7 +29,10 @@ public:
     virtual float getAIPassePoint(int /*loadID*/) const { return 0.f; }
     virtual int playerLoadID() const { return 5; }
     // The player's bike faces against the track (every computer rider then slows right down).
-    virtual bool playerWrongDirection() const { return false; }
+    // The player's bike reports its heading every frame (notePlayerWrongDirection), so a host
+    // need not track it.
+    virtual bool playerWrongDirection() const { return _playerWrongDirection; }
+    void notePlayerWrongDirection(bool wrong) { _playerWrongDirection = wrong; }
     // The computer rider's bike model index for race slot `loadID` (paint and materials).
     virtual int aiID(int /*loadID*/) const { return 0; }
     // The race controller's shared engine sound for the player's bike; null = keep the bike's own.
@@ -86,4 +89,5 @@ public:
 
 private:
     bool _playingShatu = false;
+    bool _playerWrongDirection = false;
 };

@@ -153,6 +153,8 @@ void MotorController::complete() {
         thisAi->init();
     }
     isAI = true;
+    // The computer rides on from here; the field no longer waits for a wrong-way player.
+    if (BikeRaceHost::instance) BikeRaceHost::instance->notePlayerWrongDirection(false);
 }
 
 void MotorController::reset() {
@@ -175,6 +177,7 @@ void MotorController::reset() {
     previousTargetCursor = wayPointsCount > 0 ? wayPointsCount - 1 : 0;
     wantedRPM = motorRPM = speed = curRotation = 0.f;
     isWrongDirection = false;
+    if (isPlayer() && BikeRaceHost::instance) BikeRaceHost::instance->notePlayerWrongDirection(false);
     if (isPlayer()) eng::Log::error("reset ...... " + object().name());
     transform().setPositionAndRotation(originPos, originAngle);
     if (rb) {
@@ -332,5 +335,8 @@ void MotorController::update() {
     }
     speed = rb ? std::min(glm::length(rb->velocity()) * 3.6f, motoMaxSpeed) : 0.f;
     getTarget();
-    if (isPlayer()) isWrongDirection = recogniseDirection();
+    if (isPlayer()) {
+        isWrongDirection = recogniseDirection();
+        if (host) host->notePlayerWrongDirection(isWrongDirection);
+    }
 }

@@ -35,6 +35,8 @@ public:
         float curLocalPosY = 0.f;
     };
 
+    // How fast (m/s per second) the bike is eased down to a speed cap below its top speed.
+    static constexpr float CAP_EASE_DECEL = 4.f;
     static constexpr float minPitch = 0.5f;
     static constexpr float maxPitch = 1.5f;
 
@@ -178,4 +180,6 @@ private:
     float deltaMoveForBrakeMark = 0.f;
     float fixedTimeDelta = 0.01f, timeDelta = 0.01f;
     bool flag = false;
+    // The ground speed (m/s) the governor allows this step while easing down to a lowered cap.
+    float governedSpeed = 1e9f;
 };

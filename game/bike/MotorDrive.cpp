@@ -307,12 +307,30 @@ void MotorController::steerWheel(WheelData& w) {
 }
 
 void MotorController::applyGovernor() {
-    // The engine's base torque is set at the cap but nothing in the tyre model holds the bike there,
-    // so the top speed is governed here: the ground speed never passes motoMaxSpeed.
-    const float cap = motoMaxSpeed / 3.6f;
+    // The engine's base torque is set at the cap but nothing in the tyre model holds the bike
+    // there, so the speed caps are governed here. The ground speed never passes the higher of
+    // motoMaxSpeed and currentMaxSpeed (a computer rider behind the player may be let past its
+    // top speed). A cap below the top speed (a hard lean, a rider holding back, the field slowing
+    // for a wrong-way player) is reached as a rider rolling off the throttle would: the allowed
+    // speed falls from the bike's speed towards the cap by CAP_EASE_DECEL each second.
     Vec3 v = rb->velocity();
     const float len = glm::length(v);
-    if (cap > 0.f && len > cap) rb->setVelocity(v * (cap / len));
+    const float hard = std::max(motoMaxSpeed, currentMaxSpeed) / 3.6f;
+    if (hard > 0.f && len > hard) {
+        v *= hard / len;
+        rb->setVelocity(v);
+    }
+    if (currentMaxSpeed >= motoMaxSpeed) {
+        governedSpeed = hard;
+        return;
+    }
+    const float cap = std::max(currentMaxSpeed, 0.f) / 3.6f;
+    const float ground = glm::length(eng::Vec2(v.x, v.z));
+    governedSpeed = std::max(cap, std::min(governedSpeed, ground) - CAP_EASE_DECEL * fixedTimeDelta);
+    if (ground > governedSpeed && ground > 0.f) {
+        const float s = governedSpeed / ground;
+        rb->setVelocity({v.x * s, v.y, v.z * s});
+    }
 }
 
 void MotorController::engineSound() {

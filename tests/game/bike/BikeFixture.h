@@ -23,14 +23,13 @@ struct TestBike {
 // Race host for tests: the race runs; input values and calls are recorded.
 class TestRaceHost : public BikeRaceHost {
 public:
-    bool running = true, complete = false, wrongWay = false;
+    bool running = true, complete = false;
     float direction = 0.f, speedValue = 0.f;
     bool brakeValue = false, reduceSpeed = false;
     int lapsShown = 0, stateComplete = 0, disabledControls = 0, enabledControls = 0;
     std::vector<AudioType> played;
     bool startRace() const override { return running; }
     bool hasComplete() const override { return complete; }
-    bool playerWrongDirection() const override { return wrongWay; }
     float directionRatio() const override { return direction; }
     float speedRatio() const override { return speedValue; }
     bool isBrake() const override { return brakeValue; }

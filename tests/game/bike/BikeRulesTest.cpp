@@ -62,9 +62,54 @@ TEST_F(RulesTest, CatchUpAndHoldBackFollowTheGapToThePlayer) {
         ai.ai->changeMaxSpeed();
         EXPECT_FLOAT_EQ(ai.ctrl->currentMaxSpeed, c.after) << c.gap;
     }
-    rules.wrongWay = true;
+    rules.notePlayerWrongDirection(true);
     ai.ai->calculateSpeedCtrl();
     EXPECT_EQ(ai.ctrl->currentMaxSpeed, 20.f) << "the player rides the wrong way";
+    rules.notePlayerWrongDirection(false);
+    ai.ai->calculateSpeedCtrl();
+    EXPECT_FLOAT_EQ(ai.ctrl->currentMaxSpeed, 110.f) << "the player turned back: the cap before it returns";
+}
+
+TEST_F(RulesTest, TheFieldCrawlsBehindAWrongWayPlayerAndACatchingRiderPassesItsTopSpeed) {
+    // The player's bike stands facing back down the track; the host learns that from the bike.
+    TestBike player = addBike(0, false, 5);
+    place(player, TestLoop::startPosition(5), eng::math::euler(0, 180.f, 0));
+    TestBike ai = addBike(5, true, 0);
+    ai.ctrl->applyAttributes(100.f, 300.f, 500.f);
+    ai.ai->setCanBrake();
+    auto ground = [&] {
+        const eng::Vec3 v = ai.ctrl->rigidBody()->velocity();
+        return glm::length(eng::Vec2(v.x, v.z)) * 3.6f;
+    };
+    seconds(3.f);
+    ASSERT_TRUE(rules.playerWrongDirection());
+    float fastest = 0.f;
+    for (int i = 0; i < 300; ++i) {
+        steps(1);
+        fastest = std::max(fastest, ground());
+    }
+    EXPECT_LE(fastest, 21.f) << "held at the wrong-way cap";
+
+    place(player, TestLoop::startPosition(5), TestLoop::startRotation());
+    steps(1);
+    ASSERT_FALSE(rules.playerWrongDirection());
+    seconds(5.f);
+    EXPECT_GT(ground(), 60.f) << "the field races again once the player turns back";
+
+    // Far behind the player at difficulty 1 the cap is raised by a fifth and the bike goes past
+    // its top speed; its measured speed still reads the top speed at most.
+    ai.ai->speedChange = true;
+    ai.ai->speedChangeRatio = 0.2f;
+    rules.progress[5] = 50.f;
+    fastest = 0.f;
+    for (int i = 0; i < 2000; ++i) {
+        steps(1);
+        fastest = std::max(fastest, ground());
+        ASSERT_LE(ai.ctrl->speed, 100.f);
+    }
+    EXPECT_FLOAT_EQ(ai.ctrl->currentMaxSpeed, 120.f);
+    EXPECT_GT(fastest, 105.f);
+    EXPECT_LE(fastest, 120.5f);
 }
 
 TEST_F(RulesTest, HandOverOfTheControls) {
