@@ -35,5 +35,7 @@ public:
 void registerAppCommand(AppCommand* command);
 const std::vector<AppCommand*>& appCommands();
 
-#define VELDRANE_APP_COMMAND(Type) \
-    static const bool Type##Registered = (registerAppCommand(new Type), true)
+// One static instance per command, registered before main runs (and freed after it).
+#define VELDRANE_APP_COMMAND(Type)    \
+    static Type Type##Instance;       \
+    static const bool Type##Registered = (registerAppCommand(&Type##Instance), true)

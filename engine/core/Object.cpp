@@ -9,12 +9,6 @@ Object::Object(Engine& engine, std::string name, unsigned long long id)
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent())
-        if (!o->_activeSelf) return false;
-    return true;
-}
-
 Object* Object::parent() const {
     Transform* p = _transform.parent();
     return p ? &p->object() : nullptr;
@@ -54,35 +48,54 @@ void Object::attach(std::unique_ptr<Component> c) {
     }
 }
 
-void Object::onParentChanged() { refreshActivity(); }
+void Object::onParentChanged() {
+    Engine::HookScope hooks(_engine);
+    refreshActivity();
+}
 
 void Object::refreshActivity() {
-    bool now = activeInHierarchy();
-    if (now != _lastActive) {
-        _lastActive = now;
-        // Index loop: a hook may add components to this object.
-        for (size_t i = 0; i < _components.size(); ++i) {
-            Component* c = _components[i].get();
-            if (c->_destroyDelivered) continue;
-            if (now) {
-                if (!c->_awoken) {
-                    c->_awoken = true;
-                    c->awake();
-                }
-                if (c->_enabled && !c->_enableDelivered && activeInHierarchy()) {
-                    c->_enableDelivered = true;
-                    c->onEnable();
-                    if (!c->_started) _engine.queueStart(c);
-                }
-            } else if (c->_enableDelivered) {
-                c->_enableDelivered = false;
-                c->onDisable();
-            }
-        }
-        if (!now) _engine.stopRoutinesOf(this);
+    std::vector<Object*> changed;
+    collectActivityChanges(changed);
+    // Every flag in the subtree is current before the first hook runs, so a parent's onEnable
+    // already sees its children active.
+    for (Object* o : changed)
+        if (_engine.isAlive(o)) o->deliverActivity();
+}
+
+void Object::collectActivityChanges(std::vector<Object*>& changed) {
+    Object* p = parent();
+    bool now = _activeSelf && (!p || p->_activeInHierarchy);
+    if (now == _activeInHierarchy && !changed.empty()) return;  // below the root: nothing changes further down
+    if (now != _activeInHierarchy) {
+        _activeInHierarchy = now;
+        changed.push_back(this);
     }
     for (size_t i = 0; i < _transform.children().size(); ++i)
-        _transform.children()[i]->object().refreshActivity();
+        _transform.children()[i]->object().collectActivityChanges(changed);
+}
+
+void Object::deliverActivity() {
+    // Compares each component's delivered state with what it should be, so nested activity
+    // changes made by a hook leave everything consistent.
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (c->_destroyDelivered) continue;
+        if (_activeInHierarchy) {
+            if (!c->_awoken) {
+                c->_awoken = true;
+                c->awake();
+            }
+            if (c->_enabled && !c->_enableDelivered && _activeInHierarchy) {
+                c->_enableDelivered = true;
+                c->onEnable();
+                if (!c->_started) _engine.queueStart(c);
+            }
+        } else if (c->_enableDelivered) {
+            c->_enableDelivered = false;
+            c->onDisable();
+        }
+    }
+    if (!_activeInHierarchy) _engine.stopRoutinesOf(this);
 }
 
 bool Object::sendMessage(const std::string& method, const std::string& argument) {

@@ -29,7 +29,8 @@ public:
     const Transform& transform() const { return _transform; }
 
     bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const;
+    // Cached: kept up to date whenever an object's or an ancestor's active flag or parent changes.
+    bool activeInHierarchy() const { return _activeInHierarchy; }
     void setActive(bool active);
 
     int layer() const { return _layer; }
@@ -100,8 +101,11 @@ private:
     }
     void attach(std::unique_ptr<Component> c);
     void onParentChanged();
-    // Delivers awake/onEnable/onDisable after the effective activity of this subtree changed.
+    // Updates the cached activity of this subtree, then delivers awake/onEnable/onDisable to the
+    // objects whose activity changed.
     void refreshActivity();
+    void collectActivityChanges(std::vector<Object*>& changed);
+    void deliverActivity();
 
     Engine& _engine;
     unsigned long long _id;
@@ -111,7 +115,7 @@ private:
     bool _activeSelf = true;
     bool _survives = false;
     bool _destroyed = false;
-    bool _lastActive = false;  // effective activity last delivered to components
+    bool _activeInHierarchy = false;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
 };

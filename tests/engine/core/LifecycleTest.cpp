@@ -171,3 +171,26 @@ TEST_F(LifecycleTest, AwakeThatDestroysItsOwnObjectOutsideAFrameIsSafe) {
     EXPECT_FALSE(engine->isAlive(p));
     engine->frame();
 }
+
+TEST_F(LifecycleTest, ActivityIsCurrentForTheWholeSubtreeBeforeHooksRun) {
+    struct Watcher : Component {
+        Object* child = nullptr;
+        bool childActiveAtEnable = false;
+        void onEnable() override { childActiveAtEnable = child && child->activeInHierarchy(); }
+    };
+    Object* p = engine->createObject("p");
+    Object* c = engine->createObject("c", p);
+    Object* g = engine->createObject("g", c);
+    p->setActive(false);
+    auto* w = p->addComponent<Watcher>();
+    w->child = g;
+    EXPECT_FALSE(g->activeInHierarchy());
+    p->setActive(true);
+    EXPECT_TRUE(w->childActiveAtEnable);
+    // Re-parenting under an inactive object deactivates the moved subtree at once.
+    Object* off = engine->createObject("off");
+    off->setActive(false);
+    c->transform().setParent(&off->transform());
+    EXPECT_FALSE(g->activeInHierarchy());
+    EXPECT_TRUE(p->activeInHierarchy());
+}
