@@ -53,13 +53,14 @@ void BM_RenderRaceFrame(benchmark::State& state) {
             state.SkipWithError("the race scene did not start");
             return;
         }
-        double cpuMs = 0, drawCalls = 0, triangles = 0;
+        double cpuMs = 0, uiMs = 0, drawCalls = 0, triangles = 0;
         long long frames = 0;
         for (auto _ : state) {
             engine.frame();
             glFinish();
             const eng::RenderStats& s = offscreen.stats();
             cpuMs += s.cpuMilliseconds;
+            uiMs += s.uiCpuMilliseconds;
             drawCalls += s.drawCalls;
             triangles += static_cast<double>(s.triangles);
             ++frames;
@@ -69,6 +70,7 @@ void BM_RenderRaceFrame(benchmark::State& state) {
         state.counters["drawCalls"] = drawCalls / n;
         state.counters["triangles"] = triangles / n;
         state.counters["cpuBuildMs"] = cpuMs / n;
+        state.counters["cpuUiMs"] = uiMs / n;
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         state.counters["peakMemMB"] = static_cast<double>(u.ru_maxrss) / 1024.0;

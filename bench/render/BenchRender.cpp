@@ -43,7 +43,7 @@ void BM_RenderShowcaseFrame(benchmark::State& state) {
     engine.runFrames(10);  // uploads and the first particles out of the way
     glFinish();
 
-    double cpuMs = 0, drawCalls = 0, triangles = 0;
+    double cpuMs = 0, uiMs = 0, drawCalls = 0, triangles = 0;
     long long frames = 0;
     for (auto _ : state) {
         engine.frame();
@@ -51,6 +51,7 @@ void BM_RenderShowcaseFrame(benchmark::State& state) {
         glFinish();
         const eng::RenderStats& s = offscreen.stats();
         cpuMs += s.cpuMilliseconds;
+        uiMs += s.uiCpuMilliseconds;
         drawCalls += s.drawCalls;
         triangles += static_cast<double>(s.triangles);
         ++frames;
@@ -59,6 +60,7 @@ void BM_RenderShowcaseFrame(benchmark::State& state) {
     state.counters["drawCalls"] = drawCalls / static_cast<double>(std::max<long long>(1, frames));
     state.counters["triangles"] = triangles / static_cast<double>(std::max<long long>(1, frames));
     state.counters["cpuBuildMs"] = cpuMs / static_cast<double>(std::max<long long>(1, frames));
+    state.counters["cpuUiMs"] = uiMs / static_cast<double>(std::max<long long>(1, frames));
     state.counters["peakMemMB"] = peakMemoryMB();
     if (const char* png = std::getenv("VELDRANE_BENCH_PNG"))
         offscreen.savePNG(std::string(png) + "_showcase_" + std::to_string(width) + "x" + std::to_string(height) + ".png");

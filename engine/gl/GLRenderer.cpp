@@ -153,7 +153,12 @@ void GLRenderer::render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (const Camera* c : cams) m.renderCamera(*c);
+    timespec u0{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &u0);
     m.drawUI();
+    timespec u1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &u1);
+    m.stats.uiCpuMilliseconds = (u1.tv_sec - u0.tv_sec) * 1e3 + (u1.tv_nsec - u0.tv_nsec) / 1e6;
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     m.stats.cameras = static_cast<int>(cams.size());

@@ -11,7 +11,8 @@ struct RenderStats {
     int particles = 0;
     int meshUploads = 0;         // meshes sent to the GPU again this frame
     int textureUploads = 0;
-    double cpuMilliseconds = 0;  // CPU time to build and submit the frame
+    double cpuMilliseconds = 0;  // CPU time to build and submit the frame (this thread)
+    double uiCpuMilliseconds = 0;  // of which the UI layer: its sources building their lists
 };
 
 } // namespace eng
