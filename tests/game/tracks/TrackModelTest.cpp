@@ -129,6 +129,14 @@ TEST_F(TrackModelTest, SeaPicksItsMaterialByDeviceClass) {
     eng::Object* agt = eng::Resources::instantiate("track/" + TrackData::allTrack[2].name);
     ASSERT_NE(child(agt, "sea"), nullptr) << "the Argentina circuit lies by the sea";
     EXPECT_NE(child(agt, "sea")->object().getComponent<eng::MeshRenderer>()->sharedMaterial(), nullptr);
+    // The ground reaches far beyond the roads and stays a landscape: no spikes from ground points
+    // that are far from every road.
+    for (const char* model : {"SpeedwayForAGT", "trackForMountains"}) {
+        auto m = TrackModel::meshes(model);
+        ASSERT_NE(m, nullptr);
+        EXPECT_LT(m->terrain->bounds().size().y, 150.f) << model;
+        EXPECT_GT(m->terrain->bounds().size().x, m->boundsMax.x - m->boundsMin.x + 400.f) << model;
+    }
 }
 
 TEST_F(TrackModelTest, TrackPicturesAndSkiesLoadByTheirPaths) {
