@@ -65,7 +65,11 @@ void GLRenderer::Impl::drawEntry(const CameraState& cs, const Entry& e, const Ma
     Mat3 nm = glm::transpose(glm::inverse(Mat3(model)));
     glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
     glBindVertexArray(g->vao);
+    // A mirrored object (negative scale on one axis) turns its triangles' winding round.
+    bool mirrored = glm::determinant(Mat3(model)) < 0.f;
+    if (mirrored) glFrontFace(GL_CCW);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (mirrored) glFrontFace(GL_CW);
     ++stats.drawCalls;
     stats.triangles += g->indexCount / 3;
 }
@@ -138,8 +142,11 @@ void GLRenderer::Impl::drawBatch(const CameraState& cs, size_t begin, size_t end
             stream.push_back({{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {t.x, t.y},
                               {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}});
         }
+        // Baked into world space, a mirrored part's triangles are turned back to clockwise.
+        bool mirrored = glm::determinant(Mat3(e.model)) < 0.f;
         for (size_t q = 0; q + 2 < m.indices.size(); q += 3) {
             std::uint32_t a = m.indices[q], b = m.indices[q + 1], c = m.indices[q + 2];
+            if (mirrored) std::swap(b, c);
             if (a < n && b < n && c < n) streamIndices.insert(streamIndices.end(), {base + a, base + b, base + c});
         }
     }
@@ -241,7 +248,10 @@ void GLRenderer::Impl::drawProjectors(const CameraState& cs) {
             Mat3 nm = glm::transpose(glm::inverse(Mat3(e.model)));
             glUniformMatrix3fv(projectorProgram.loc("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(nm));
             glBindVertexArray(g->vao);
+            bool mirrored = glm::determinant(Mat3(e.model)) < 0.f;
+            if (mirrored) glFrontFace(GL_CCW);
             glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+            if (mirrored) glFrontFace(GL_CW);
             ++stats.drawCalls;
             stats.triangles += g->indexCount / 3;
         }

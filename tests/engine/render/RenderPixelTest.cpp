@@ -104,6 +104,28 @@ TEST_F(RenderPixelTest, CullingMaskAndLayerDistancesHideRenderers) {
     }
 }
 
+TEST_F(RenderPixelTest, MirroredObjectsShowTheirOutsideWhetherDrawnAloneOrMerged) {
+    Object* sun = engine->createObject("sun");
+    sun->transform().setForward({0.f, 0.f, 1.f});
+    sun->addComponent<Light>();
+    RenderSettings::current().ambientSkyColor = RenderSettings::current().ambientGroundColor = BLACK;
+    RenderSettings::current().ambientLight = BLACK;
+    // A left part made by mirroring the right one, as model builders do; big enough to be drawn
+    // alone, then a small one that is merged with its like.
+    auto big = std::make_shared<Material>(ShaderKind::Lit, RED);
+    Object* alone = place(Primitives::sphere(1.f, 48, 24), big, {-1.5f, 0, 6});
+    alone->transform().setLocalScale({-1.f, 1.f, 1.f});
+    auto small = std::make_shared<Material>(ShaderKind::Lit, GREEN);
+    Object* merged = place(Primitives::cube(Vec3(1.5f)), small, {1.5f, 0, 6});
+    merged->transform().setLocalScale({-1.f, 1.f, 1.f});
+    place(Primitives::cube(Vec3(0.2f)), small, {0, 3, 6});  // its merge partner, off the probe points
+    engine->frame();
+    Color a = offscreen->pixel(W / 2 - 14, H / 2), b = offscreen->pixel(W / 2 + 14, H / 2);
+    EXPECT_GT(a.r, 0.8f);  // the lit front, not the dark inside of the back faces
+    EXPECT_GT(b.g, 0.8f);
+    EXPECT_EQ(offscreen->stats().dynamicBatches, 1);
+}
+
 TEST_F(RenderPixelTest, DisabledRendererAndInactiveObjectAreNotDrawn) {
     Object* box = cube(RED, {0, 0, 6});
     box->getComponent<MeshRenderer>()->setEnabled(false);
