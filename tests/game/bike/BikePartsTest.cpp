@@ -9,6 +9,7 @@
 #include "game/bike/FXManager.h"
 #include "game/bike/GravityControl.h"
 #include "game/bike/RearFollowWheel.h"
+#include "game/bike/UIDragButtonSpring.h"
 #include "game/bike/UIJoyStick.h"
 #include "game/bike/WingRotate.h"
 
@@ -152,14 +153,15 @@ TEST(GravityControl, TiltGivesSteering) {
 
 namespace {
 // A knob under a panel at the origin; the touch ray looks straight at the panel from -Z.
+template <class Stick = UIJoyStick>
 struct Knob {
     eng::Object* panel;
-    UIJoyStick* stick;
+    Stick* stick;
     eng::Vec3 touch{0.f};
     Knob(eng::Engine& e, DragKnob::AxisType axis) {
         panel = e.createObject("panel");
         eng::Object* knob = e.createObject("knob", panel);
-        stick = panel->addComponent<UIJoyStick>();
+        stick = panel->addComponent<Stick>();
         stick->target = &knob->transform();
         stick->currentAxis = axis;
         stick->touchRay = [this] { return DragKnob::Ray{touch + eng::Vec3(0, 0, -10), {0, 0, 1}}; };
@@ -172,7 +174,7 @@ struct Knob {
 } // namespace
 
 TEST_F(EngineOnly, JoystickClampsAndSpringsHome) {
-    Knob x(engine, DragKnob::AxisType::OnlyX);
+    Knob<> x(engine, DragKnob::AxisType::OnlyX);
     engine.runFrames(1);
     x.stick->OnPress(true);
     x.drag({150, 30, 0});
@@ -180,7 +182,7 @@ TEST_F(EngineOnly, JoystickClampsAndSpringsHome) {
     EXPECT_FLOAT_EQ(x.stick->joyStickPosX, 1.f);
     EXPECT_FLOAT_EQ(x.stick->joyStickPosY, 0.f);
 
-    Knob n(engine, DragKnob::AxisType::Normal);
+    Knob<> n(engine, DragKnob::AxisType::Normal);
     engine.runFrames(1);
     n.stick->OnPress(true);
     n.drag({80, 80, 0});
@@ -203,6 +205,30 @@ TEST_F(EngineOnly, JoystickClampsAndSpringsHome) {
     x.stick->resetPos();
     EXPECT_EQ(x.stick->joyStickPosX, 0.f);
     EXPECT_EQ(x.stick->joyStickPosY, 0.5f);
+}
+
+TEST_F(EngineOnly, SpringButtonRecordsTheRestPositionNearestItsRelease) {
+    Knob<UIDragButtonSpring> b(engine, DragKnob::AxisType::OnlyX);
+    b.stick->wantedPos = {{-60.f, 0.f}, {0.f, 0.f}, {60.f, 0.f}};
+    b.stick->currentPosLevel = 1;
+    engine.runFrames(1);
+    struct Case { float dragTo; int level; };
+    // Released where the finger left it (clamped to the radius first), before it springs home.
+    for (Case c : {Case{45.f, 2}, Case{-20.f, 1}, Case{-150.f, 0}, Case{25.f, 1}, Case{31.f, 2}}) {
+        b.stick->OnPress(true);
+        b.drag({c.dragTo, 0, 0});
+        b.stick->OnPress(false);
+        EXPECT_EQ(b.stick->currentPosLevel, c.level) << c.dragTo;
+        engine.runFrames(300);
+        EXPECT_EQ(b.stick->target->localPosition(), eng::Vec3(0.f)) << "home again";
+        EXPECT_EQ(b.stick->currentPosLevel, c.level) << "the spring home does not change the record";
+    }
+    // Without rest positions there is nothing to record.
+    b.stick->wantedPos.clear();
+    b.stick->OnPress(true);
+    b.drag({-80, 0, 0});
+    b.stick->OnPress(false);
+    EXPECT_EQ(b.stick->currentPosLevel, 2);
 }
 
 TEST_F(EngineOnly, SpinnersTurnAndFollowersPoint) {
