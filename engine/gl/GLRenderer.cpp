@@ -161,6 +161,14 @@ void GLRenderer::render() {
     m.stats.uiCpuMilliseconds = (u1.tv_sec - u0.tv_sec) * 1e3 + (u1.tv_nsec - u0.tv_nsec) / 1e6;
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+    // A driver that refuses a call says so once in a while in the log, not in silence.
+    if (GLenum err = glGetError(); err != GL_NO_ERROR && m.errorsLogged < 5) {
+        ++m.errorsLogged;
+        Log::warningf("Renderer: OpenGL reported error 0x{:04x} in frame {}", static_cast<unsigned>(err),
+                      m.engine.time().frameCount());
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
     m.stats.cameras = static_cast<int>(cams.size());
     m.stats.meshUploads = m.res->meshUploads;
     m.stats.textureUploads = m.res->textureUploads;

@@ -90,6 +90,7 @@ struct GLRenderer::Impl {
     MeshPtr builtinDome;
     bool ready = false;
     long long framesSinceCollect = 0;
+    int errorsLogged = 0;
     std::vector<Entry> entries;
     std::vector<Visible> opaque, blended, sky;
     std::vector<gl::StreamVertex> stream;
