@@ -44,7 +44,7 @@ void TempCountTime::fixedUpdate() {
             if (kmh >= 100.f) {
                 _timingAccel = false;
                 accelerationTime = _t;
-                eng::Log::info(fmt::format("0--100km/h Time: {:.2f}s", _t));
+                eng::Log::error(fmt::format("0--100km/h Time: {:.2f}s", _t));
             }
         }
     } else {
@@ -62,8 +62,8 @@ void TempCountTime::fixedUpdate() {
                 _timingBrake = false;
                 brakeTime = _t;
                 brakeDistance = _d;
-                eng::Log::info(fmt::format("100--0km/h Time: {:03.0f}s", _t));
-                eng::Log::info(fmt::format("100--0km/h distance: {:05.2f}m", _d));
+                eng::Log::error(fmt::format("100--0km/h Time: {:03.0f}s", _t));
+                eng::Log::error(fmt::format("100--0km/h distance: {:05.2f}m", _d));
             }
         }
     } else {
