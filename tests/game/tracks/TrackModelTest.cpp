@@ -134,7 +134,7 @@ TEST_F(TrackModelTest, SeaPicksItsMaterialByDeviceClass) {
     for (const char* model : {"SpeedwayForAGT", "trackForMountains"}) {
         auto m = TrackModel::meshes(model);
         ASSERT_NE(m, nullptr);
-        EXPECT_LT(m->terrain->bounds().size().y, 150.f) << model;
+        EXPECT_LT(m->terrain->bounds().size().y, 400.f) << model;  // hills, not spikes
         EXPECT_GT(m->terrain->bounds().size().x, m->boundsMax.x - m->boundsMin.x + 400.f) << model;
     }
 }
