@@ -149,3 +149,41 @@ TEST_F(CrashTest, TheLapGatesAreReallyRiddenThrough) {
     for (int i = 0; i < 6000 && b.ctrl->hasPassedLaps == 0; ++i) steps(1);
     EXPECT_EQ(b.ctrl->hasPassedLaps, 1);
 }
+
+TEST_F(CrashTest, ARestartReturnsADownedOrBlinkingBikeToRidingAtOnce) {
+    TestBike ai = addBike(1, true, 1);
+    ai.ctrl->applyAttributes(100.f, 300.f, 500.f);
+    ai.ai->setCanBrake();
+    const eng::Vec3 start = ai.object->transform().position();
+    const int moto = eng::LayerMask::nameToLayer("Moto"), pm = eng::LayerMask::nameToLayer("PlayerMoto");
+    auto* col = ai.object->getComponent<MotoCollider>();
+    auto* rider = ai.manager->playerCtrl;
+    struct Case { float downFor; const char* when; };
+    // Restarted while the rider lies on the road, and while the bike blinks after its return.
+    for (Case c : {Case{1.f, "down"}, Case{2.7f, "blinking"}}) {
+        seconds(3.f);
+        col->crash();
+        seconds(c.downFor);
+        eng::LogCapture log;
+        ai.manager->reset();
+        EXPECT_FALSE(ai.ctrl->isCrash) << c.when;
+        EXPECT_TRUE(ai.ctrl->enabled()) << c.when;
+        EXPECT_TRUE(ai.ai->enabled()) << c.when;
+        EXPECT_TRUE(ai.ai->notBrake) << c.when << ": a new start grace";
+        EXPECT_FALSE(rider->isRagDoll()) << c.when;
+        EXPECT_EQ(rider->transform().parent(), &ai.object->transform()) << c.when;
+        EXPECT_TRUE(ai.manager->bodyVisible()) << c.when;
+        EXPECT_FALSE(eng::Physics::getIgnoreLayerCollision(moto, pm)) << c.when;
+        // Nothing scheduled by the crash fires later: no return to the track, no blinking.
+        host.running = false;
+        for (int i = 0; i < 400; ++i) {
+            steps(1);
+            ASSERT_TRUE(ai.manager->bodyVisible()) << c.when << " step " << i;
+        }
+        EXPECT_FALSE(log.contains("renew ...")) << c.when;
+        EXPECT_LT(glm::length(ai.object->transform().position() - start), 0.5f) << c.when << ": still on the grid";
+        EXPECT_FALSE(eng::Physics::getIgnoreLayerCollision(moto, pm)) << c.when;
+        host.running = true;
+        ai.ai->setCanBrake();
+    }
+}
