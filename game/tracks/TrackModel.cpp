@@ -102,7 +102,7 @@ float TrackModel::distanceToRoads(const std::vector<const BuiltTrack*>& layouts,
     if (best > 1e29f) {
         // Beyond the grid's search: walk the lines coarsely (only the far ground gets here).
         for (const BuiltTrack* t : layouts)
-            for (int i = 0; i < t->line.sampleCount(); i += 8) {
+            for (int i = 0; i < t->line.sampleCount(); i += 24) {
                 const CentreFrame& f = t->line.sample(i);
                 float d = glm::length(eng::math::groundPlane(f.position - p));
                 if (d >= best) continue;

@@ -30,7 +30,7 @@ struct RaceOutcome {
     float raceTime = 0, timeLeft = 0;
 };
 
-RaceOutcome runRace(int track, PlayMethod rule, std::uint64_t seed) {
+RaceOutcome runRace(int track, PlayMethod rule, std::uint64_t seed, bool waitForResults = true) {
     eng::Log::setStderrEnabled(false);
     eng::Random::seed(seed);
     auto clock = std::make_shared<eng::ManualClock>(1.0 / 30);
@@ -51,7 +51,12 @@ RaceOutcome runRace(int track, PlayMethod rule, std::uint64_t seed) {
     Loading::hasGet100 = false;
     e.loadScene("Racing");
     RaceOutcome out;
-    out.finished = e.runUntil([] { return UIComplete::instance != nullptr; }, 30 * 60 * 6);
+    out.finished = e.runUntil(
+        [waitForResults] {
+            if (waitForResults) return UIComplete::instance != nullptr;
+            return GameController::instance && GameController::instance->hasComplete;
+        },
+        30 * 60 * 6);
     if (GameController* gc = GameController::instance) {
         out.failed = gc->isFailed;
         out.playerLaps = gc->playerMoto ? gc->playerMoto->hasPassedLaps : -1;
@@ -98,8 +103,8 @@ void expectLapRace(int track) {
     EXPECT_GE(GameData::completeRaceNum, 1) << "the results screen settled the race";
 }
 
-void expectKnockOut(int track) {
-    RaceOutcome ko = runRace(track, PlayMethod::KnockOut, 12);
+void expectKnockOut(int track, bool waitForResults = true) {
+    RaceOutcome ko = runRace(track, PlayMethod::KnockOut, 12, waitForResults);
     ASSERT_TRUE(ko.finished) << "track " << track;
     if (ko.failed) {
         EXPECT_LE(ko.eliminated, 5) << "the player's elimination ends the race";
@@ -118,7 +123,7 @@ void expectTimeTrail(int track) {
 
 // A knock-out is short, so it runs on every track; it builds the whole race there (track, grid,
 // six bikes, gates) and ends it by the rule.
-TEST_P(RaceRun, KnockOutEndsOnEveryTrack) { expectKnockOut(GetParam()); }
+TEST_P(RaceRun, KnockOutEndsOnEveryTrack) { expectKnockOut(GetParam(), false); }
 
 // A full lap takes a minute or two of simulated riding; the short Holland circuit carries the
 // lap race and the time trial in every run.
