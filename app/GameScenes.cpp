@@ -15,10 +15,10 @@ int runWindowedGame(AppContext& ctx) {
     if (ctx.frames >= 0) options.maxFrames = ctx.frames;
     options.eventHandlers.push_back(eng::Input::handleEvent);
     eng::Input::openDevices();
+    // Built once the window exists, so the screen-sized UI lays out for the real screen.
+    options.firstScene = "MainMenu";
     eng::GameLoop loop(*ctx.engine, options);
     if (!loop.ok()) return 1;
     DevOverlay overlay(*ctx.engine);
-    // Built once the window exists, so the screen-sized UI lays out for the real screen.
-    ctx.engine->loadScene("MainMenu");
     return loop.run();
 }
