@@ -2,6 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Texture.h"
+#include "game/frontend/UIBikerShow.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UIArt.h"
 #include "engine/ui/UIBuild.h"
@@ -56,6 +59,38 @@ void HudView::start() {
     buildHud(&root->object());
     buildPause(&root->object());
     buildResults(&root->object());
+    buildLineUp(&root->object());
+}
+
+void HudView::buildLineUp(eng::Object* root) {
+    eng::UISprite* d = UB::dialog(root, "lineUp", {520, 360}, "STARTING GRID", 40);
+    _lineup = d->object().parent();
+    eng::Object* p = &d->object();
+    _lineupTrack = UB::label(p, "countryName", "", 22, UB::ACCENT, {0, 100}, 43, true);
+    for (int i = 0; i < 6; ++i) {
+        // Two columns, front row on the left, as the riders stand on the grid.
+        float x = i < 3 ? -130.f : 110.f, y = 45.f - 60.f * static_cast<float>(i % 3);
+        UB::label(p, "slot", std::to_string(i + 1), 20, UB::TEXT_DIM, {x - 90, y}, 43);
+        _lineupFlags[static_cast<size_t>(i)] = UB::texture(p, "flag", nullptr, {48, 32}, {x - 45, y}, 43);
+        _lineupNames[static_cast<size_t>(i)] = UB::label(p, "bikerName", "", 22, Color::white(), {x + 40, y}, 43);
+    }
+    _lineup->setActive(false);
+}
+
+void HudView::refreshLineUp() {
+    UIBikerShow* show = UIBikerShow::instance;
+    bool on = show && show->shown;
+    setShown(_lineup, on);
+    if (!on) return;
+    _lineupTrack->setText(show->countryName);
+    int player = GameController::instance ? GameController::instance->playerLoadID : 5;
+    for (size_t i = 0; i < 6; ++i) {
+        _lineupNames[i]->setText(show->bikerName[i]);
+        _lineupNames[i]->color = static_cast<int>(i) == player ? Color(1, 1, 0, 1) : Color::white();
+        eng::TexturePtr tex = show->flag[i].empty() ? nullptr : eng::Resources::load<eng::Texture>(show->flag[i]);
+        _lineupFlags[i]->texture = tex;
+        setShown(&_lineupFlags[i]->object(), tex != nullptr);
+    }
 }
 
 void HudView::buildHud(eng::Object* root) {
@@ -129,8 +164,9 @@ void HudView::buildResults(eng::Object* root) {
     _resCup = outlined(p, "cup", "", 24, Color::white(), {-170, 50}, 33);
     for (int i = 0; i < 3; ++i) {
         float y = 110.f - 40.f * i;
-        _resNames[static_cast<size_t>(i)] = UB::label(p, "rankPlayerName", "", 22, Color::white(), {60, y}, 33);
-        _resValues[static_cast<size_t>(i)] = UB::label(p, "rankPlayerScrore", "", 22, UB::TEXT_DIM, {200, y}, 33);
+        _resNames[static_cast<size_t>(i)] = UB::label(p, "rankPlayerName", "", 22, Color::white(), {95, y}, 33);
+        _resValues[static_cast<size_t>(i)] = UB::label(p, "rankPlayerScrore", "", 22, UB::TEXT_DIM, {215, y}, 33);
+        _resFlags[static_cast<size_t>(i)] = UB::texture(p, "rankPlayerFlag", nullptr, {36, 24}, {25, y}, 33);
         UB::label(p, "rankNumber", std::to_string(i + 1) + ".", 22, UB::TEXT_DIM, {-20, y}, 33);
     }
     _resReward = outlined(p, "rewardMoney", "", 26, Color(0.4f, 1, 0.5f, 1), {-170, 0}, 33);
@@ -148,6 +184,7 @@ void HudView::buildResults(eng::Object* root) {
 }
 
 void HudView::lateUpdate() {
+    refreshLineUp();
     refreshHud();
     refreshPause();
     refreshResults();
@@ -206,6 +243,9 @@ void HudView::refreshResults() {
         _resNames[i]->setText(r.top3Name[i]);
         _resNames[i]->color = r.top3IsPlayer[i] ? Color(1, 1, 0, 1) : Color::white();
         _resValues[i]->setText(r.top3Value[i]);
+        eng::TexturePtr tex = r.top3Flag[i].empty() ? nullptr : eng::Resources::load<eng::Texture>(r.top3Flag[i]);
+        _resFlags[i]->texture = tex;
+        setShown(&_resFlags[i]->object(), tex != nullptr);
     }
     setShown(&_resReward->object(), r.rewardShown);
     _resReward->setText("+" + c->rewardMoney);

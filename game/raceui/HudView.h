@@ -50,6 +50,8 @@ private:
     void buildHud(eng::Object* root);
     void buildPause(eng::Object* root);
     void buildResults(eng::Object* root);
+    void buildLineUp(eng::Object* root);
+    void refreshLineUp();
     void refreshHud();
     void refreshPause();
     void refreshResults();
@@ -72,4 +74,9 @@ private:
                  *_resWallet = nullptr, *_resTrack = nullptr;
     std::array<eng::UILabel*, 3> _resNames{}, _resValues{};
     std::array<eng::UIButton*, 2> _resButtons{};
+    eng::Object* _lineup = nullptr;
+    eng::UILabel* _lineupTrack = nullptr;
+    std::array<eng::UILabel*, 6> _lineupNames{};
+    std::array<eng::UISprite*, 6> _lineupFlags{};
+    std::array<eng::UISprite*, 3> _resFlags{};
 };

@@ -14,6 +14,7 @@
 #include "game/bike/TestLoop.h"
 #include "game/frontend/FakeLoading.h"
 #include "game/frontend/Loading.h"
+#include "game/frontend/LoadingView.h"
 #include "game/frontend/UIBikerShow.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/AudioController.h"
@@ -118,7 +119,9 @@ void buildRacing(eng::Engine& engine, const RaceSceneOptions& options) {
     // Nobody looks at a headless race: its screens keep their state without widgets.
     if (!options.autopilot) uiRoot->addComponent<HudView>();
 
-    eng::createObject("FakeLoading")->addComponent<FakeLoading>();
+    eng::Object* fake = eng::createObject("FakeLoading");
+    FakeLoading* f = fake->addComponent<FakeLoading>();
+    if (!options.autopilot) fake->addComponent<LoadingView>()->state = &f->screen;
     eng::createObject("UIBikerShow")->addComponent<UIBikerShow>();
     if (options.autopilot) eng::createObject("HeadlessRider")->addComponent<HeadlessRider>();
 }
@@ -131,6 +134,10 @@ void registerRaceResources() {
 }
 
 void registerRaceScenes(eng::Engine& engine, RaceSceneOptions options) {
-    engine.registerScene("Loading", [](eng::Engine&) { eng::createObject("Loading")->addComponent<Loading>(); });
+    engine.registerScene("Loading", [options](eng::Engine&) {
+        eng::Object* o = eng::createObject("Loading");
+        Loading* l = o->addComponent<Loading>();
+        if (!options.autopilot) o->addComponent<LoadingView>()->state = &l->screen;
+    });
     engine.registerScene("Racing", [options](eng::Engine& e) { buildRacing(e, options); });
 }

@@ -82,6 +82,52 @@ eng::TexturePtr picture(int trackID) {
     return tex;
 }
 
+eng::TexturePtr flag(const std::string& name) {
+    const int W = 96, H = 64;
+    auto t = std::make_shared<eng::Texture>(W, H);
+    t->name = "UITexture/" + name;
+    t->wrap = eng::TextureWrap::Clamp;
+    auto bands = [&](bool vertical, Color a, Color b, Color c) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                // Rows count from the bottom: the first colour is the top band.
+                int k = vertical ? x * 3 / W : 2 - y * 3 / H;
+                t->setPixel(x, y, k == 0 ? a : k == 1 ? b : c);
+            }
+    };
+    const Color white{1, 1, 1, 1};
+    if (name == "flag_holland") bands(false, {0.68f, 0.11f, 0.16f, 1}, white, {0.13f, 0.27f, 0.55f, 1});
+    else if (name == "FRA") bands(true, {0.f, 0.14f, 0.58f, 1}, white, {0.93f, 0.16f, 0.22f, 1});
+    else if (name == "GER") bands(false, {0.f, 0.f, 0.f, 1}, {0.87f, 0.f, 0.f, 1}, {1.f, 0.81f, 0.f, 1});
+    else if (name == "ITA") bands(true, {0.f, 0.57f, 0.27f, 1}, white, {0.81f, 0.17f, 0.22f, 1});
+    else if (name == "UK") {
+        const Color blue{0.f, 0.14f, 0.49f, 1}, red{0.81f, 0.08f, 0.17f, 1};
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                float u = (x + 0.5f) / W - 0.5f, v = (y + 0.5f) / H - 0.5f;
+                float diag = std::min(std::fabs(u * H - v * W), std::fabs(u * H + v * W)) / std::hypot(float(W), float(H));
+                Color c = blue;
+                if (diag < 0.09f) c = white;
+                if (diag < 0.035f) c = red;
+                if (std::fabs(u) < 0.1f || std::fabs(v) < 0.16f) c = white;
+                if (std::fabs(u) < 0.06f || std::fabs(v) < 0.09f) c = red;
+                t->setPixel(x, y, c);
+            }
+    } else {  // USA
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                int stripe = (H - 1 - y) * 13 / H;
+                Color c = stripe % 2 == 0 ? Color{0.7f, 0.13f, 0.2f, 1} : white;
+                if (x < W * 2 / 5 && (H - 1 - y) < H * 7 / 13) {
+                    c = {0.24f, 0.23f, 0.43f, 1};
+                    if ((x / 4 + (H - 1 - y) / 4) % 2 == 0 && x % 4 == 1 && (H - 1 - y) % 4 == 1) c = white;
+                }
+                t->setPixel(x, y, c);
+            }
+    }
+    return t;
+}
+
 void registerAll() {
     static bool done = false;
     if (done) return;
@@ -89,6 +135,8 @@ void registerAll() {
     eng::TextureAssets::install();
     for (int i = 0; i < 9; ++i)
         eng::TextureAssets::registerGenerated(std::string("UITexture/") + PICTURES[static_cast<size_t>(i)].name, [i] { return picture(i); });
+    for (const char* f : {"flag_holland", "FRA", "GER", "ITA", "UK", "USA"})
+        eng::TextureAssets::registerGenerated(std::string("UITexture/") + f, [n = std::string(f)] { return flag(n); });
     for (const char* sky : {"sky", "sky_hl", "skybox_yd"})
         eng::TextureAssets::registerGenerated(std::string("skyBox/") + sky, [s = std::string(sky)] { return TrackTextures::sky(s); });
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Draws a loading screen on the UI toolkit: the track picture in its frame, the rule text, the
+// spinner and the percentage, from the state of the Loading or FakeLoading component beside it.
+#include "engine/core/Component.h"
+
+namespace eng {
+class UILabel;
+class UISprite;
+class UITexture;
+class Object;
+} // namespace eng
+struct LoadingScreenState;
+
+class LoadingView : public eng::Component {
+public:
+    // The screen state to draw (owned by the loading component on the same object).
+    const LoadingScreenState* state = nullptr;
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    eng::Object* _root = nullptr;
+    eng::UITexture* _picture = nullptr;
+    eng::UISprite* _frame = nullptr;
+    eng::UISprite* _spinner = nullptr;
+    eng::UILabel* _progress = nullptr;
+    eng::UILabel* _description = nullptr;
+    bool _built = false;
+};
