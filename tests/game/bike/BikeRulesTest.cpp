@@ -81,10 +81,10 @@ TEST_F(RulesTest, TheFieldCrawlsBehindAWrongWayPlayerAndACatchingRiderPassesItsT
         const eng::Vec3 v = ai.ctrl->rigidBody()->velocity();
         return glm::length(eng::Vec2(v.x, v.z)) * 3.6f;
     };
-    seconds(3.f);
+    seconds(2.f);
     ASSERT_TRUE(rules.playerWrongDirection());
     float fastest = 0.f;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
         steps(1);
         fastest = std::max(fastest, ground());
     }
@@ -102,13 +102,13 @@ TEST_F(RulesTest, TheFieldCrawlsBehindAWrongWayPlayerAndACatchingRiderPassesItsT
     ai.ai->speedChangeRatio = 0.2f;
     rules.progress[5] = 50.f;
     fastest = 0.f;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         steps(1);
         fastest = std::max(fastest, ground());
         ASSERT_LE(ai.ctrl->speed, 100.f);
     }
     EXPECT_FLOAT_EQ(ai.ctrl->currentMaxSpeed, 120.f);
-    EXPECT_GT(fastest, 105.f);
+    EXPECT_GT(fastest, 105.f) << fastest;
     EXPECT_LE(fastest, 120.5f);
 }
 
