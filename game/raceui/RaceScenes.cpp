@@ -28,7 +28,10 @@
 #include "game/raceui/HeadlessRider.h"
 #include "game/raceui/HudView.h"
 #include "game/raceui/UIControlInPlay.h"
+#include "game/raceui/UIComplete.h"
+#include "game/raceui/UIPause.h"
 #include "game/raceui/UIPlay.h"
+#include "engine/core/Resources.h"
 #include "game/sounds/GameSounds.h"
 #include "game/tracks/TrackMaterials.h"
 #include "game/tracks/TrackPrefabs.h"
@@ -128,6 +131,22 @@ void buildRacing(eng::Engine& engine, const RaceSceneOptions& options) {
 } // namespace
 
 void registerRaceResources() {
+    static bool panels = [] {
+        // The pause menu and the results screen, created on demand by the race UI root; the
+        // HUD view draws them.
+        eng::Resources::registerPrefab("UI/UIPause", [](eng::Object* parent) {
+            eng::Object* o = eng::createObject("UIPause", parent);
+            o->addComponent<UIPause>();
+            return o;
+        });
+        eng::Resources::registerPrefab("UI/UIComplete", [](eng::Object* parent) {
+            eng::Object* o = eng::createObject("UIComplete", parent);
+            o->addComponent<UIComplete>();
+            return o;
+        });
+        return true;
+    }();
+    (void)panels;
     TrackPrefabs::registerAll();
     BikeModels::registerAll();
     GameSounds::registerResources();
