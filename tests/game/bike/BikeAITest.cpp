@@ -104,3 +104,18 @@ TEST_F(BikeFixture, SteeringAimsAtTheTarget) {
     b.ai->calculateSteer();
     EXPECT_EQ(b.ai->steer, 1.f);
 }
+
+TEST_F(BikeFixture, ARiderPushedAcrossToAnotherLaneRidesOnInIt) {
+    TestBike b = addBike(0, true);
+    b.ctrl->applyAttributes(60.f, 250.f, 500.f);
+    b.ai->setCanBrake();
+    // Riding the middle lane's line, but sitting on the left lane's line of the east straight.
+    place(b, {46.5f, 0.34f, -95.f}, TestLoop::startRotation());
+    b.ctrl->rigidBody()->setVelocity({0, 0, 12.f});
+    bool adopted = false;
+    for (int i = 0; i < 150 && !adopted; ++i) {
+        steps(1);
+        adopted = b.ai->currentRoad == CurrentRoad::Left;
+    }
+    EXPECT_TRUE(adopted) << "lane choice by position takes the lane the rider is in";
+}
