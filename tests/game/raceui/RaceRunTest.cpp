@@ -27,7 +27,7 @@ struct RaceOutcome {
     bool finished = false;
     bool failed = false;
     int playerLaps = 0, eliminated = 0;
-    float raceTime = 0, timeLeft = 0;
+    float raceTime = 0, timeLeft = 0, playerDistance = 0;
 };
 
 RaceOutcome runRace(int track, PlayMethod rule, std::uint64_t seed, bool waitForResults = true) {
@@ -60,6 +60,7 @@ RaceOutcome runRace(int track, PlayMethod rule, std::uint64_t seed, bool waitFor
     if (GameController* gc = GameController::instance) {
         out.failed = gc->isFailed;
         out.playerLaps = gc->playerMoto ? gc->playerMoto->hasPassedLaps : -1;
+        out.playerDistance = gc->playerMoto ? gc->playerMoto->distance : -1.f;
         for (bool k : gc->hasKnockOut) out.eliminated += k;
         out.raceTime = gc->levelTime;
         out.timeLeft = gc->timeTrailTimeLeft;
@@ -130,6 +131,18 @@ TEST_P(RaceRun, KnockOutEndsOnEveryTrack) { expectKnockOut(GetParam(), false); }
 TEST_F(RaceRunOnce, LapRaceAndTimeTrialEndOnTheShortCircuit) {
     expectLapRace(1);
     expectTimeTrail(1);
+}
+
+// The same seed rides the same race: every draw goes through the seeded generator and the clock
+// is the manual one.
+TEST_F(RaceRunOnce, TheSameSeedRidesTheSameRace) {
+    RaceOutcome a = runRace(1, PlayMethod::KnockOut, 77, false);
+    RaceOutcome b = runRace(1, PlayMethod::KnockOut, 77, false);
+    ASSERT_TRUE(a.finished);
+    EXPECT_EQ(a.raceTime, b.raceTime);
+    EXPECT_EQ(a.eliminated, b.eliminated);
+    EXPECT_EQ(a.failed, b.failed);
+    EXPECT_EQ(a.playerDistance, b.playerDistance);
 }
 
 // The whole matrix (every rule on every track) takes minutes under the sanitizers; it runs when
