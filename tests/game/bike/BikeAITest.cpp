@@ -3,6 +3,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/RigidBody.h"
 #include "game/bike/AIControl.h"
 #include "game/bike/MotorController.h"
@@ -118,4 +119,46 @@ TEST_F(BikeFixture, ARiderPushedAcrossToAnotherLaneRidesOnInIt) {
         adopted = b.ai->currentRoad == CurrentRoad::Left;
     }
     EXPECT_TRUE(adopted) << "lane choice by position takes the lane the rider is in";
+}
+
+TEST_F(BikeFixture, OvertakingPicksAFreeSideLaneOrBrakesWhenBothAreTaken) {
+    const int moto = eng::LayerMask::nameToLayer("Moto");
+    auto block = [&](const char* name, float x, float z) {
+        eng::Object* o = engine->createObject(name);
+        o->setLayer(moto);
+        o->transform().setPosition({x, 0.6f, z});
+        o->addComponent<eng::BoxCollider>()->setSize({1.f, 1.f, 1.f});
+        return o;
+    };
+    struct Case { bool leftTaken, rightTaken; CurrentRoad road; bool cannot; };
+    // From the middle lane: left first, then right, else no lane and a brake.
+    for (Case c : {Case{false, false, CurrentRoad::Left, false}, Case{true, false, CurrentRoad::Right, false},
+                   Case{true, true, CurrentRoad::Mid, true}}) {
+        TestBike b = addBike(0, true);
+        b.ai->setCanBrake();
+        // A bike's worth of obstacle 12 m ahead in the middle lane; the side lanes' segments
+        // (from the previous waypoint to the target) taken as the case says.
+        eng::Object* ahead = block("ahead", 50.f, -86.f);
+        eng::Object* left = c.leftTaken ? block("left", 46.5f, -94.f) : nullptr;
+        eng::Object* right = c.rightTaken ? block("right", 53.5f, -94.f) : nullptr;
+        host.running = false;  // one step for the new colliders to enter the world
+        steps(1);
+        host.running = true;
+        place(b, {50.f, 0.34f, -98.f}, TestLoop::startRotation());
+        b.ctrl->getTarget();
+        ASSERT_EQ(b.ctrl->currentTargetCursor, 3);
+        ASSERT_EQ(b.ctrl->previousTargetCursor, 2);
+        steps(1);
+        EXPECT_EQ(b.ai->currentRoad, c.road) << c.leftTaken << c.rightTaken;
+        EXPECT_EQ(b.ai->cannotChangeRoad, c.cannot);
+        EXPECT_FALSE(b.ai->noForwardMoto) << "the bike ahead was seen";
+        if (c.cannot) {
+            EXPECT_FALSE(b.ai->isChangeRoad) << "a blocked change ends at once";
+            EXPECT_TRUE(b.ai->isBrake) << "and the rider brakes";
+        } else {
+            EXPECT_TRUE(b.ai->isChangeRoad);
+        }
+        for (eng::Object* o : {b.object, ahead, left, right})
+            if (o) engine->destroyImmediate(o);
+    }
 }
