@@ -5,9 +5,12 @@
 #include "engine/input/Input.h"
 #include "engine/platform/GameLoop.h"
 #include "game/frontend/MainMenuScene.h"
+#include "game/raceui/RaceScenes.h"
 
 void registerGameScenes(eng::Engine& engine, AppContext&) {
     registerMainMenuScene(engine);
+    // "Loading" and "Racing": the menu's way into a race and back.
+    registerRaceScenes(engine);
 }
 
 int runWindowedGame(AppContext& ctx) {

@@ -4,6 +4,7 @@
 #include "app/AppCommand.h"
 #include "engine/core/Log.h"
 #include "engine/gl/OffscreenRenderer.h"
+#include "engine/platform/GameLoop.h"
 #include "engine/render/ShowcaseScene.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 class ScreenshotCommand : public AppCommand {
 public:
     void addOptions(CLI::App& app) override {
+        _app = &app;
         app.add_option("--screenshot", _file, "Draw offscreen and write the last of --frames frames (default 1) to this PNG");
         app.add_option("--screenshot-size", _size, "Picture size for --screenshot, WIDTHxHEIGHT (default 1280x720)");
         app.add_option("--screenshot-scene", _scene,
@@ -27,12 +29,20 @@ public:
             std::fprintf(stderr, "--screenshot-size must be WIDTHxHEIGHT between 16 and 8192, not '%s'\n", _size.c_str());
             return 2;
         }
+        if (_app->count("--race") > 0 && !ctx.headless) {
+            // A picture of the real windowed race: the race runs in its window and the last of
+            // its frames is written when the window closes.
+            _inWindow = true;
+            if (ctx.frames < 0) ctx.frames = 1;
+            eng::GameLoop::captureLastFrameTo(_file);
+            return 0;
+        }
         // The same frames every time: the manual clock and the silent services of a headless run.
         ctx.headless = true;
         return 0;
     }
 
-    bool takesOverRun() const override { return !_file.empty(); }
+    bool takesOverRun() const override { return !_file.empty() && !_inWindow; }
 
     int run(AppContext& ctx) override {
         eng::Engine& engine = *ctx.engine;
@@ -56,6 +66,8 @@ public:
     }
 
 private:
+    CLI::App* _app = nullptr;
+    bool _inWindow = false;
     std::string _file;
     std::string _size = "1280x720";
     std::string _scene;

@@ -2,11 +2,36 @@
 
 #include "engine/core/Log.h"
 #include "engine/gl/GLRenderer.h"
+#include "engine/render/ImageFile.h"
+
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <thread>
 
 namespace eng {
+
+namespace {
+std::string& capturePath() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+void GameLoop::captureLastFrameTo(std::string pngPath) { capturePath() = std::move(pngPath); }
+
+void GameLoop::captureFrame(const std::string& path) {
+    int w = _window->drawableWidth(), h = _window->drawableHeight();
+    if (w <= 0 || h <= 0) return;
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // The window's alpha is whatever blending left there; a picture wants it opaque.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    if (ImageFile::writePNG(path, w, h, rgba)) Log::infof("Window frame {} written to '{}'", _frames, path);
+}
 
 GameLoop::GameLoop(Engine& engine, const WindowOptions& options) : _engine(engine), _options(options) {
     _window = Window::create(options);
@@ -45,9 +70,11 @@ int GameLoop::run() {
         if (_window->closeRequested()) break;
         _renderer->setScreenTarget(0, _window->drawableWidth(), _window->drawableHeight());
         _engine.frame();
+        const bool last = _options.maxFrames >= 0 && _frames + 1 >= _options.maxFrames;
+        if (last && !capturePath().empty()) captureFrame(capturePath());
         _window->swapBuffers();
         ++_frames;
-        if (_options.maxFrames >= 0 && _frames >= _options.maxFrames) break;
+        if (last) break;
         int fps = _engine.targetFrameRate();
         // A minimised window is not seen: a few frames a second keep timers going cheaply.
         if (_window->isPaused()) fps = 10;

@@ -10,6 +10,7 @@
 #include "engine/platform/Window.h"
 
 #include <memory>
+#include <string>
 
 namespace eng {
 
@@ -30,8 +31,12 @@ public:
     // Runs until the window closes, Engine::quit() or maxFrames; 0 on a clean end, 1 if !ok().
     int run();
     long long framesRun() const { return _frames; }
+    // Every loop after this call writes its last drawn frame to this PNG when it ends (a picture
+    // of the real windowed game for documentation and checks); empty turns it off.
+    static void captureLastFrameTo(std::string pngPath);
 
 private:
+    void captureFrame(const std::string& path);
     Engine& _engine;
     WindowOptions _options;
     std::unique_ptr<Window> _window;
