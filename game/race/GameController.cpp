@@ -147,6 +147,8 @@ void GameController::start() {
 
     // 7: the bikes.
     configureBikes();
+    // The player's own engine loop, so pausing and the results can silence it.
+    engineAudio = playerMoto ? playerMoto->object().getComponent<eng::AudioSource>() : nullptr;
 
     // 8: the computer riders' torque.
     balanceAiTorque();

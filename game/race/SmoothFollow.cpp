@@ -95,7 +95,7 @@ void SmoothFollow::lateUpdate() {
     if (!target) return;
     if (!myCtrl) {
         myCtrl = target->object().getComponent<MotorController>();
-        eng::Log::warning("there is no moto controller!");
+        eng::Log::error("there is no moto controller!");
         return;
     }
     const float dt = eng::Time::deltaTime();

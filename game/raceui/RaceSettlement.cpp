@@ -1,6 +1,7 @@
 #include "game/raceui/RaceSettlement.h"
 
 #include "engine/core/Log.h"
+#include "game/gamedata/AchievementData.h"
 #include "game/gamedata/BikerData.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-constexpr int ACH_PLAY_TIME = 2, ACH_RACES = 3, ACH_MONEY = 4;
-
 struct StoredEntry {
     bool empty = true;
     float value = 0;
@@ -40,32 +39,6 @@ StoredEntry parseEntry(const std::string& s) {
 int RaceSettlement::rewardFor(int rank, int rewardMoney) {
     int r = std::clamp(rank, 1, 6);
     return static_cast<int>(GlobalData::rewardRatioWithRank[static_cast<size_t>(r - 1)] * static_cast<float>(rewardMoney));
-}
-
-int RaceSettlement::playTimeTier(int m, int old) {
-    if (m >= 100) return 3;
-    if (m >= 60) return 2;
-    if (m >= 30) return 1;
-    if (m >= 10) return 0;
-    return old;
-}
-
-int RaceSettlement::racesTier(int n, int old) {
-    if (n >= 100) return 4;
-    if (n >= 50) return 3;
-    if (n >= 20) return 2;
-    if (n >= 10) return 1;
-    if (n >= 3) return 0;
-    return old;
-}
-
-int RaceSettlement::moneyTier(int e, int old) {
-    if (e > 999999) return 4;
-    if (e > 499999) return 3;
-    if (e > 99999) return 2;
-    if (e > 49999) return 1;
-    if (e > 9999) return 0;
-    return old;
 }
 
 std::string RaceSettlement::formatTime(float seconds) {
@@ -141,8 +114,7 @@ SettlementResult RaceSettlement::settle(const SettlementInput& in) {
         out.reward = rewardFor(R, in.level.rewardMoney);
         GameData::setMoney(GameData::currentMoney + out.reward);
         GameData::setRaceGetMoney(GameData::raceGetMoney + out.reward);
-        int tier = moneyTier(GameData::raceGetMoney, GameData::canGetAchievementIndex[ACH_MONEY]);
-        if (tier != GameData::canGetAchievementIndex[ACH_MONEY]) GameData::setCanGetAchievementIndex(ACH_MONEY, tier);
+        AchievementData::applyRaceMoney();
         GameData::saveData();
     }
 
@@ -177,12 +149,10 @@ SettlementResult RaceSettlement::settle(const SettlementInput& in) {
     // Minutes played and races completed, for every race.
     int minutes = static_cast<int>(std::trunc(in.secondsPlayed)) / 60;
     GameData::setGameLength(GameData::gameLength + minutes);
-    int t2 = playTimeTier(GameData::gameLength, GameData::canGetAchievementIndex[ACH_PLAY_TIME]);
-    if (t2 != GameData::canGetAchievementIndex[ACH_PLAY_TIME]) GameData::setCanGetAchievementIndex(ACH_PLAY_TIME, t2);
+    AchievementData::applyGameLength();
     GameData::saveData();
     GameData::setCompleteRaceNum(GameData::completeRaceNum + 1);
-    int t3 = racesTier(GameData::completeRaceNum, GameData::canGetAchievementIndex[ACH_RACES]);
-    if (t3 != GameData::canGetAchievementIndex[ACH_RACES]) GameData::setCanGetAchievementIndex(ACH_RACES, t3);
+    AchievementData::applyCompleteRace();
     GameData::saveData();
     return out;
 }

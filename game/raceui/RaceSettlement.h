@@ -52,10 +52,6 @@ public:
     static SettlementResult settle(const SettlementInput& in);
 
     static int rewardFor(int rank, int rewardMoney);
-    // Reached tiers after the counters change (the old tier when no band is reached).
-    static int playTimeTier(int minutes, int oldTier);
-    static int racesTier(int races, int oldTier);
-    static int moneyTier(int earned, int oldTier);
     // Inserts one entry ("t" or "d", name, value) into a level's stored top-3 table.
     static void insertTop3(int levelID, char metric, const std::string& name, float value);
     // Seconds as "hh:mm:ss"; metres as "123m".

@@ -53,7 +53,7 @@ void UIControlInPlay::showUIPlay() {
 }
 
 void UIControlInPlay::showPause() {
-    eng::Log::info("pause show start");
+    eng::Log::error("pause show start");
     if (!pauseMenu) pauseMenu = createPanel<UIPause>("UI/UIPause", &object());
     pauseMenu->show();
     if (play) {

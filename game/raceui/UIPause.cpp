@@ -32,7 +32,7 @@ void UIPause::onDestroy() {
 
 void UIPause::show() {
     isShowing = true;
-    eng::Log::info("pause show");
+    eng::Log::error("pause show");
     object().setActive(true);
     for (eng::Transform* c : transform().children()) c->setLocalScale(eng::Vec3(1.f));
     placeMarker();

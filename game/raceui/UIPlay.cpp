@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/bike/MotorController.h"
+#include "game/gamedata/AchievementData.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/AudioController.h"
@@ -23,7 +24,6 @@ UIPlay* UIPlay::instance = nullptr;
 namespace {
 const eng::Color GREY{0.39f, 0.39f, 0.39f, 1};
 const eng::Color RED{1, 0, 0, 1};
-constexpr int ACH_SPEED = 1;
 GameController* gc() { return GameController::instance; }
 bool raceStarted() { return gc() && gc()->startRace; }
 } // namespace
@@ -206,19 +206,16 @@ void UIPlay::update() {
     const float dt = eng::Time::deltaTime();
     if (isSetBlackScreen) hud.blackAlpha = std::min(1.f, hud.blackAlpha + dt * alphaChangeSpeed);
     if (isSetNormalScreen) hud.blackAlpha = std::max(0.f, hud.blackAlpha - dt * alphaChangeSpeed);
+    // The HUD can be set up before the race has built the player's bike.
+    if (!playerMoto)
+        if (eng::Object* p = eng::findObject("playerMoto")) playerMoto = p->getComponent<MotorController>();
     if (!playerMoto) return;
 
     hud.speedFill = playerMoto->motoMaxSpeed > 0.f ? eng::math::clamp01(playerMoto->speed / playerMoto->motoMaxSpeed) : 0.f;
     showSpeed = playerMoto->speed * 1.5f;
     hud.speedValue = fmt::format("{:03} km/h", static_cast<int>(showSpeed));
     if (showSpeed > static_cast<float>(GameData::bestSpeed)) GameData::bestSpeed = static_cast<int>(showSpeed);
-    int& tier = GameData::canGetAchievementIndex[ACH_SPEED];
-    int next = tier;
-    if (showSpeed >= 200.f) next = tier == 2 ? 3 : tier;
-    else if (showSpeed >= 180.f) next = tier == 1 ? 2 : tier;
-    else if (showSpeed >= 160.f) next = tier == 0 ? 1 : tier;
-    else if (showSpeed >= 120.f) next = tier == -1 ? 0 : tier;
-    if (next != tier) GameData::setCanGetAchievementIndex(ACH_SPEED, next);
+    AchievementData::applyBestSpeed(static_cast<int>(showSpeed));
 
     GameController* g = gc();
     if (g) {

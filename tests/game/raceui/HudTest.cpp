@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "game/bike/MotorController.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/GameController.h"
 #include "game/raceui/HudView.h"
@@ -13,6 +15,8 @@
 #include "engine/core/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -108,6 +112,37 @@ TEST_F(HudTest, SpeedometerShowsOneAndAHalfTimesTheBikeSpeed) {
     e.frame();
     EXPECT_EQ(hud->hud.speedValue, "075 km/h");
     EXPECT_FLOAT_EQ(hud->hud.speedFill, 0.5f);
+}
+
+// The speed achievement climbs in the field only; the full save at the race's end stores it, so
+// the HUD never writes the store frame by frame.
+TEST_F(HudTest, SpeedAchievementRisesInTheFieldWithoutWritingTheStore) {
+    const auto dir = std::filesystem::temp_directory_path() / "veldrane_hud_speed";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(eng::KeyValueStore::shared().open(dir / "progress.db"));
+    GameData::init();
+    GameData::canGetAchievementIndex[1] = -1;
+    bike->speed = 84.f;  // shown 126 km/h
+    e.frame();
+    EXPECT_EQ(GameData::canGetAchievementIndex[1], 0);
+    EXPECT_EQ(GameData::bestSpeed, 126);
+    bike->speed = 100.f;  // shown 150: no band above the reached tier
+    e.frame();
+    EXPECT_EQ(GameData::canGetAchievementIndex[1], 0);
+    {
+        eng::KeyValueStore reader;
+        reader.open(eng::KeyValueStore::shared().file());
+        EXPECT_EQ(reader.getInt(GameData::CAN_GET_ACHIEVEMENT_INDEX[1], -99), -99) << "nothing stored before the save";
+    }
+    GameData::saveAllData();
+    {
+        eng::KeyValueStore reader;
+        reader.open(eng::KeyValueStore::shared().file());
+        EXPECT_EQ(reader.getInt(GameData::CAN_GET_ACHIEVEMENT_INDEX[1], -99), 0);
+    }
+    eng::KeyValueStore::shared().close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(HudTest, TheDrawnHudFollowsItsState) {

@@ -185,15 +185,7 @@ TEST_F(SettlementTest, OrderRepairKeepsShownValuesConsistentWithRanks) {
     EXPECT_EQ(r.top3Value[1], "00:01:51");
 }
 
-TEST_F(SettlementTest, CountersRaiseTheirAchievementTiers) {
-    struct Case {
-        int value, old, tier;
-    } minutes[] = {{9, -1, -1}, {10, -1, 0}, {30, 0, 1}, {60, -1, 2}, {100, 1, 3}, {250, 3, 3}},
-      races[] = {{2, -1, -1}, {3, -1, 0}, {10, 0, 1}, {20, 1, 2}, {50, 0, 3}, {100, 2, 4}},
-      money[] = {{9999, -1, -1}, {10000, -1, 0}, {50000, 0, 1}, {100000, 1, 2}, {500000, 2, 3}, {1000000, 3, 4}};
-    for (const Case& c : minutes) EXPECT_EQ(RaceSettlement::playTimeTier(c.value, c.old), c.tier) << c.value << " min";
-    for (const Case& c : races) EXPECT_EQ(RaceSettlement::racesTier(c.value, c.old), c.tier) << c.value << " races";
-    for (const Case& c : money) EXPECT_EQ(RaceSettlement::moneyTier(c.value, c.old), c.tier) << c.value << " earned";
+TEST_F(SettlementTest, CountersRaiseTheirAchievementTiersAndStoreThem) {
     GameData::setGameLength(8);
     GameData::setCompleteRaceNum(2);
     RaceSettlement::settle(race(2, PlayMethod::Normal, 4, false, false));  // 125 s played: 2 whole minutes
@@ -202,6 +194,14 @@ TEST_F(SettlementTest, CountersRaiseTheirAchievementTiers) {
     EXPECT_EQ(GameData::completeRaceNum, 3);
     EXPECT_EQ(GameData::canGetAchievementIndex[3], 0);
     EXPECT_EQ(storedInt(GameData::COMPLETE_RACE_NUM), 3);
+    EXPECT_EQ(storedInt(GameData::CAN_GET_ACHIEVEMENT_INDEX[2]), 0);
+    EXPECT_EQ(storedInt(GameData::CAN_GET_ACHIEVEMENT_INDEX[3]), 0);
+    // Money earned in races: 9500 + the winner's 1500 crosses 9999.
+    GameData::setRaceGetMoney(9500);
+    RaceSettlement::settle(race(4, PlayMethod::Normal, 1));
+    EXPECT_EQ(GameData::raceGetMoney, 11000);
+    EXPECT_EQ(GameData::canGetAchievementIndex[4], 0);
+    EXPECT_EQ(storedInt(GameData::CAN_GET_ACHIEVEMENT_INDEX[4]), 0);
 }
 
 TEST(SettlementFormat, TimesAndDistances) {

@@ -1,0 +1,149 @@
+// The windowed race ridden from the keyboard: the race scene as the desktop game builds it (HUD
+// view, loading screen, line-up), no autopilot, the keys injected as the window would deliver
+// them. The throttle key speeds the bike up and raises its engine note, the steering keys turn
+// it, and Escape stops the race's time and starts it again.
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/bike/MotorController.h"
+#include "game/frontend/Loading.h"
+#include "game/gamedata/GameData.h"
+#include "game/gamedata/GlobalData.h"
+#include "game/gamedata/MotoData.h"
+#include "game/race/GameController.h"
+#include "game/raceui/RaceScenes.h"
+#include "game/raceui/UIPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+class KeyboardRace : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "veldrane_keyboard_race";
+    std::unique_ptr<eng::Engine> e;
+    std::unique_ptr<eng::InputSystem> input;
+
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(eng::KeyValueStore::shared().open(dir / "progress.db"));
+        eng::Log::setStderrEnabled(false);
+        eng::Input::reset();
+        eng::Random::seed(5);
+        e = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 30), 0.01f});
+        e->time().setMaximumDeltaTime(0.1f);
+        input = std::make_unique<eng::InputSystem>(*e);
+        registerRaceScenes(*e, RaceSceneOptions{false});
+        MotoData::init();
+        GameData::init();
+        GlobalData::init();
+        GlobalData::isGoodDevice = false;
+        GlobalData::currentTrackID = 1;
+        GlobalData::currentPlayMethod = static_cast<int>(PlayMethod::Normal);
+        GlobalData::laps = 1;
+        GlobalData::currentRaceType = static_cast<int>(RaceType::QuickRace);
+        GlobalData::gameState = static_cast<int>(GameState::QuickStart);
+        GameController::debugMode = false;
+        Loading::progress = Loading::HandoffProgress;
+        Loading::hasGet100 = false;
+    }
+    void TearDown() override {
+        eng::Input::reset();
+        if (e) e->removeSystem(input.get());
+        input.reset();
+        e.reset();
+        eng::Input::reset();
+        eng::Time::setTimeScale(1.f);
+        eng::Log::setStderrEnabled(true);
+        eng::KeyValueStore::shared().close();
+        std::filesystem::remove_all(dir);
+    }
+    void press(eng::Key key) {
+        eng::Input::injectKey(key, true);
+        e->frame();
+        eng::Input::injectKey(key, false);
+        e->frame();
+    }
+    static float yaw(const MotorController& bike) { return bike.transform().eulerAngles().y; }
+};
+
+TEST_F(KeyboardRace, KeysRideSteerAndPauseThePlayersBike) {
+    e->loadScene("Racing");
+    ASSERT_TRUE(e->runUntil([] { return GameController::instance && GameController::instance->startRace; }, 30 * 10))
+        << "the line-up and the countdown lead to the start";
+    GameController* gc = GameController::instance;
+    MotorController* bike = gc->playerMoto;
+    ASSERT_NE(bike, nullptr);
+    ASSERT_NE(gc->engineAudio, nullptr) << "the race holds the player's engine sound";
+    EXPECT_EQ(gc->engineAudio, bike->object().getComponent<eng::AudioSource>());
+    EXPECT_FALSE(bike->isAI) << "nobody but the keyboard rides the player's bike";
+
+    e->runFrames(15);
+    const float idleSpeed = bike->speed;
+    const float idlePitch = gc->engineAudio->pitch();
+    EXPECT_TRUE(gc->engineAudio->isPlaying());
+    EXPECT_LT(idleSpeed, 3.f) << "without the throttle the bike stays on the grid";
+
+    // Throttle.
+    eng::Input::injectKey(eng::Key::UpArrow, true);
+    e->runFrames(60);
+    EXPECT_FLOAT_EQ(UIPlay::speedRatio, 1.f);
+    EXPECT_GT(gc->engineAudio->pitch(), idlePitch + 0.2f) << "the engine note rises with the throttle";
+    e->runFrames(60);
+    const float speed = bike->speed;
+    EXPECT_GT(speed, idleSpeed + 30.f) << "four seconds of throttle";
+
+    // Escape pauses: time stops, the bike and the race clock hold, the engine falls silent.
+    ASSERT_TRUE(gc->engineAudio->isPlaying());
+    press(eng::Key::Escape);
+    ASSERT_EQ(GlobalData::gameState, static_cast<int>(GameState::Pause));
+    EXPECT_EQ(eng::Time::timeScale(), 0.f);
+    EXPECT_FALSE(gc->engineAudio->isPlaying());
+    const float clock = gc->levelTime;
+    const eng::Vec3 at = bike->transform().position();
+    e->runFrames(30);
+    EXPECT_EQ(gc->levelTime, clock);
+    EXPECT_EQ(bike->transform().position(), at);
+
+    // Escape again resumes and the race clock runs on.
+    press(eng::Key::Escape);
+    EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::Play));
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
+    e->runFrames(10);
+    EXPECT_GT(gc->levelTime, clock);
+
+    // The pause itself silences the player's engine, before any bike gets a frame to notice.
+    e->runFrames(10);
+    ASSERT_TRUE(gc->engineAudio->isPlaying());
+    gc->setState(GameState::Pause);
+    EXPECT_FALSE(gc->engineAudio->isPlaying());
+    gc->setState(GameState::Play);
+
+    // Steering at speed, throttle held: two thirds of a second to the right, then to the left.
+    auto steer = [&](eng::Key key, float wanted) {
+        const float from = yaw(*bike);
+        eng::Input::injectKey(key, true);
+        e->runFrames(20);
+        EXPECT_NEAR(UIPlay::directionRatio, wanted, 0.01f);
+        eng::Input::injectKey(key, false);
+        return eng::math::deltaAngle(from, yaw(*bike));
+    };
+    const float right = steer(eng::Key::RightArrow, 1.f);
+    const float left = steer(eng::Key::LeftArrow, -1.f);
+    EXPECT_GT(right, 5.f) << "the right key turns the bike towards +x";
+    EXPECT_LT(left, -5.f) << "the left key turns it back";
+    eng::Input::injectKey(eng::Key::UpArrow, false);
+}
+
+} // namespace
