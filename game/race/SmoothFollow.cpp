@@ -47,7 +47,13 @@ Vec3 SmoothFollow::lookTargetPosition() const {
     return look ? look->position() : target->position() + Vec3(0, 1.f, 0);
 }
 
+void SmoothFollow::start() {
+    // The look-at component may be added after this one on the camera.
+    if (!thisLook) thisLook = object().getComponent<SmoothLookat>();
+}
+
 void SmoothFollow::init() {
+    if (!thisLook) thisLook = object().getComponent<SmoothLookat>();
     target = SceneLoader::playerMoto ? &SceneLoader::playerMoto->transform() : nullptr;
     myCtrl = target ? target->object().getComponent<MotorController>() : nullptr;
     initPos();
@@ -146,11 +152,19 @@ void SmoothFollow::lateUpdate() {
         }
         myTransform->setPosition(Vec3(look.x, currentHeight, look.z));
         myTransform->setEulerAngles(Vec3(0, currentRotationAngle, 0));
-        return;
+    } else {
+        hasInitBackVision = false;
+        backAngle = 0.f;
+        chaseView(bikeYaw, dt);
     }
-    hasInitBackVision = false;
-    backAngle = 0.f;
 
+    if (GlobalData::isGoodDevice && gc && gc->speedEffect) {
+        speedEffectRatio = 1.f - 0.6f * t;
+        gc->speedEffect->transform().setLocalScale(Vec3(1.2f * speedEffectRatio));
+    }
+}
+
+void SmoothFollow::chaseView(float bikeYaw, float dt) {
     if (!hasInitNormalPos) {
         initPos();
         if (thisLook) thisLook->setEnabled(true);
@@ -167,10 +181,5 @@ void SmoothFollow::lateUpdate() {
         Vec3 p = target->position() - currentRotation * eng::math::FORWARD * distance;
         p.y = currentHeight;
         myTransform->setPosition(p);
-    }
-
-    if (GlobalData::isGoodDevice && gc && gc->speedEffect) {
-        speedEffectRatio = 1.f - 0.6f * t;
-        gc->speedEffect->transform().setLocalScale(Vec3(1.2f * speedEffectRatio));
     }
 }

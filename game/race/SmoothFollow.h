@@ -46,9 +46,12 @@ public:
     static float smoothValue(float current, float wanted, float rate, float dt);
 
     void awake() override;
+    void start() override;
     void lateUpdate() override;
 
 private:
+    // The chase position behind the bike, widening with speed.
+    void chaseView(float bikeYaw, float dt);
     eng::Camera* camera() const;
     eng::Vec3 lookTargetPosition() const;
 };
