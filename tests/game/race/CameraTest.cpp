@@ -39,6 +39,7 @@ protected:
         GlobalData::currentPlayMethod = static_cast<int>(PlayMethod::Normal);
         GlobalData::isGoodDevice = true;
         gc = e.createObject("GameController")->addComponent<GameController>();
+        gc->setEnabled(false);  // its fields only: no race is built or run here
         bikeObject = e.createObject("playerMoto");
         bike = bikeObject->addComponent<MotorController>();
         bike->setEnabled(false);  // a controller to read; the camera is what is under test
@@ -51,8 +52,6 @@ protected:
         look = cam->addComponent<SmoothLookat>();
         look->rotationSpeed = 4.f;
         gc->mainCamera = camera;
-        e.frame();  // the controller starts (no track here) and stands aside
-        gc->hasComplete = false;
         gc->startRace = true;
         gc->cameraFollow = follow;
         gc->cameraLookat = look;
@@ -60,6 +59,7 @@ protected:
         RaceUI::instance = &steering;
         follow->init();
         look->init();
+        e.frame();
     }
     void TearDown() override {
         RaceUI::instance = nullptr;
