@@ -103,7 +103,9 @@ void UIComplete::show() {
             rewardMoney = std::to_string(wantedRewardMoney);
             timeValue = RaceSettlement::formatTime(_playerTime);
             distanceValue = RaceSettlement::formatDistance(_playerDistance);
-            if (GameData::hasRate) enableControl();
+            // Before the first rating prompt the buttons wait for its window; with no window up
+            // (closed already, or none could be shown) nothing would ever enable them.
+            if (GameData::hasRate || !(RaceUI::instance && RaceUI::instance->isRateShowing())) enableControl();
         });
     });
     resultAdReady = DEZOverlayAds::CanShowOverlay("overlay_gameresult");

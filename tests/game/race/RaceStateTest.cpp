@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/bike/MotorController.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/GameController.h"
@@ -116,6 +117,41 @@ TEST_F(RaceStateTest, RestartResetsEverythingAndCountsDownAgain) {
     e.runFrames(62);
     EXPECT_TRUE(gc->startRace);
     EXPECT_EQ(gc->startRaceTime, 0);
+}
+
+// The computer riders' torque: the front three stepped 1.2, 1.1, 1.0; the two back-row riders
+// start strong with double top speed and settle 10 s later at 0.9 of the model's torque. A
+// restart runs the same balancing with a fresh 10 s.
+TEST_F(RaceStateTest, ComputerTorqueIsBalancedAndTheBackRowSettlesAfterTenSeconds) {
+    std::array<MotorController*, 6> c{};
+    for (size_t i = 0; i < 6; ++i) {
+        bikes[i]->setActive(false);  // controllers to read, not bikes to ride
+        c[i] = bikes[i]->addComponent<MotorController>();
+        c[i]->isAI = i != 5;
+        c[i]->motoTorque = 50.f;
+        c[i]->motoMaxSpeed = 80.f;
+        gc->motoCtrl[i] = c[i];
+    }
+    gc->trackID = 0;
+    gc->aiTorque = 100.f;
+    gc->aiMaxSpeed = 150.f;
+    gc->reset();
+    const float torque[5] = {120.f, 110.f, 100.f, 120.f, 110.f};
+    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(c[i]->motoTorque, torque[i]) << "slot " << i;
+    EXPECT_FLOAT_EQ(c[3]->motoMaxSpeed, 300.f);
+    EXPECT_FLOAT_EQ(c[4]->motoMaxSpeed, 300.f);
+    EXPECT_FLOAT_EQ(c[5]->motoTorque, 50.f) << "the player's bike is left alone";
+    e.runFrames(9 * 60);
+    EXPECT_FLOAT_EQ(c[3]->motoTorque, 120.f);
+    gc->reset();  // a restart at 9 s starts the 10 s again
+    e.runFrames(9 * 60);
+    EXPECT_FLOAT_EQ(c[3]->motoTorque, 120.f) << "the first reset's timer was replaced";
+    e.runFrames(2 * 60);
+    EXPECT_FLOAT_EQ(c[3]->motoTorque, 90.f);
+    EXPECT_FLOAT_EQ(c[4]->motoTorque, 90.f);
+    EXPECT_FLOAT_EQ(c[3]->motoMaxSpeed, 150.f);
+    EXPECT_FLOAT_EQ(c[4]->motoMaxSpeed, 150.f);
+    EXPECT_FLOAT_EQ(c[0]->motoTorque, 120.f) << "the front row keeps its step";
 }
 
 } // namespace

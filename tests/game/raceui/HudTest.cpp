@@ -8,7 +8,11 @@
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/GameController.h"
+#include "engine/core/Time.h"
 #include "game/raceui/HudView.h"
+#include "game/raceui/RaceScenes.h"
+#include "game/raceui/UIComplete.h"
+#include "game/raceui/UIControlInPlay.h"
 #include "game/raceui/UIPause.h"
 #include "game/raceui/UIPlay.h"
 #include "engine/ui/UILabel.h"
@@ -166,6 +170,79 @@ TEST_F(HudTest, TheDrawnHudFollowsItsState) {
     e.frame();
     EXPECT_FALSE(view->transform().findDeep("hud")->object().activeSelf()) << "a hidden HUD draws nothing";
     EXPECT_FALSE(view->transform().findDeep("pauseMenu")->object().activeSelf()) << "the pause menu shows only while paused";
+}
+
+// The race UI root's back key and the results screen's buttons, on a store of their own.
+class RaceUiRootTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "veldrane_race_ui_root";
+    eng::Engine e{{std::make_shared<eng::ManualClock>(0.05), 0.01f}};
+    GameController* gc = nullptr;
+    UIControlInPlay* root = nullptr;
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(eng::KeyValueStore::shared().open(dir / "progress.db"));
+        GameData::init();
+        registerRaceResources();
+        gc = e.createObject("GameController")->addComponent<GameController>();
+        gc->setEnabled(false);  // its state changes only: no race is built here
+        gc->startRace = true;
+        eng::Object* ui = e.createObject("UIRoot");
+        e.createObject("UIPlay", ui)->addComponent<UIPlay>();
+        root = ui->addComponent<UIControlInPlay>();
+        GlobalData::currentRaceType = static_cast<int>(RaceType::QuickRace);
+        GlobalData::currentPlayMethod = static_cast<int>(PlayMethod::Normal);
+        GlobalData::gameState = static_cast<int>(GameState::Play);
+        e.frame();
+    }
+    void TearDown() override {
+        eng::Time::setTimeScale(1.f);
+        eng::KeyValueStore::shared().close();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST_F(RaceUiRootTest, BackKeyPausesAndResumesOnlyOnceTheRaceHasStarted) {
+    gc->startRace = false;
+    root->backKey();
+    EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::Play)) << "ignored on the grid";
+    gc->startRace = true;
+    root->backKey();
+    EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::Pause));
+    EXPECT_TRUE(UIPause::isShowing);
+    EXPECT_EQ(eng::Time::timeScale(), 0.f);
+    root->backKey();
+    EXPECT_EQ(GlobalData::gameState, static_cast<int>(GameState::Play));
+    EXPECT_FALSE(UIPause::isShowing);
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+TEST_F(RaceUiRootTest, PauseMenuStickChoiceIsStoredAndShownOnResume) {
+    GlobalData::isGravityControl = true;
+    gc->setState(GameState::Pause);
+    ASSERT_NE(UIPause::instance, nullptr);
+    UIPause::instance->setControl(false);
+    UIPause::instance->onResume();
+    EXPECT_FALSE(GlobalData::isGravityControl);
+    eng::KeyValueStore reader;
+    reader.open(eng::KeyValueStore::shared().file());
+    EXPECT_EQ(reader.getInt("isGravity", -1), 0);
+    ASSERT_NE(UIPlay::instance, nullptr);
+    EXPECT_TRUE(UIPlay::instance->hud.joyStickShown);
+    EXPECT_FALSE(UIPlay::instance->hud.gravityShown);
+}
+
+// On the first results ever the buttons wait for the rating window; when there is none to show,
+// they still come on once the count-up is done.
+TEST_F(RaceUiRootTest, FirstResultsWithoutARatingWindowStillEnableTheButtons) {
+    GameData::hasRate = false;
+    gc->setState(GameState::Complete);
+    e.runFrames(61);  // 3 s to the results
+    ASSERT_NE(UIComplete::instance, nullptr);
+    EXPECT_FALSE(UIComplete::instance->buttonsEnabled);
+    e.runFrames(32);  // 0.5 s to the count-up, 1 s of counting
+    EXPECT_TRUE(UIComplete::instance->buttonsEnabled);
 }
 
 } // namespace
