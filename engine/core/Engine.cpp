@@ -34,6 +34,12 @@ Engine::~Engine() {
 
 void Engine::frame() {
     _inFrame = true;
+    // Component::isActiveAndEnabled of a started component, read in place: the hook loops ask it
+    // of every component several times a frame.
+    auto hookRuns = [](const Component* c) {
+        return c && c->_started && c->_enabled && !c->_destroyDelivered && c->_object &&
+               c->_object->_activeInHierarchy;
+    };
     if (auto* manual = dynamic_cast<ManualClock*>(_clock.get())) manual->tick();
     double now = _clock->now();
     double dt = std::max(0.0, now - _lastClock);
@@ -58,7 +64,7 @@ void Engine::frame() {
         size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = _components[i];
-            if (c && c->_started && c->isActiveAndEnabled()) c->fixedUpdate();
+            if (hookRuns(c)) c->fixedUpdate();
         }
         for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->physicsStep(t._fixedDeltaTime);
         t._inFixed = false;
@@ -70,14 +76,14 @@ void Engine::frame() {
     size_t n = _components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_started && c->isActiveAndEnabled()) c->update();
+        if (hookRuns(c)) c->update();
     }
     runInvokes();
     runRoutines();
     n = _components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_started && c->isActiveAndEnabled()) c->lateUpdate();
+        if (hookRuns(c)) c->lateUpdate();
     }
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->render();
 

@@ -13,6 +13,7 @@
 #include "engine/render/Mesh.h"
 
 #include <cstdint>
+#include <array>
 #include <memory>
 
 class btCollisionShape;
@@ -94,6 +95,19 @@ private:
     int _childIndex = -1;      // part index in the body's compound
     Vec3 _relPosition{0.f};    // pose relative to the body's object, last applied
     Quat _relRotation{1.f, 0.f, 0.f, 0.f};
+    // The local poses from a part's object up to the body's object, and the body's scale, when the
+    // relative pose was last read: while none of them changes, neither does the relative pose, and
+    // reading it again from world poses would only add rounding noise and an update per step.
+    struct Link {
+        const Transform* transform = nullptr;
+        Vec3 position{0.f};
+        Quat rotation{1.f, 0.f, 0.f, 0.f};
+        Vec3 scale{1.f};
+    };
+    static constexpr int MAX_LINKS = 4;
+    std::array<Link, MAX_LINKS> _links;
+    int _linkCount = -1;       // -1: not recorded (deeper than MAX_LINKS, or not yet read)
+    Vec3 _linkBodyScale{1.f};
     int _layer = -1;           // layer last given to the broadphase
 };
 

@@ -236,7 +236,11 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
     float len = std::min(maxDistance, MAX_QUERY_DISTANCE);
     btVector3 from = bt::vec(origin), to = bt::vec(origin + glm::normalize(direction) * len);
     physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), nullptr);
-    _impl->world->rayTest(from, to, cb);
+    // Rays that look only for bikes and the like skip the level's trees altogether.
+    if ((mask & _impl->staticLayers()) == 0)
+        _impl->castBodies(cb);
+    else
+        _impl->world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     if (hit) {
         hit->point = bt::vec(cb.hitPoint);

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
@@ -76,6 +77,7 @@ void PhysicsWorld::Impl::placeColliderObject(Collider* c) {
     c->_object->setInterpolationWorldTransform(c->_object->getWorldTransform());
     c->_lastLocal = {t.localPosition(), t.localRotation(), t.localScale(), t.parent()};
     c->_placed = true;
+    if (!c->_body) staticEpoch = physics::nextStaticEpoch();
 }
 
 void PhysicsWorld::Impl::addColliderObject(Collider* c) {
@@ -111,6 +113,7 @@ void PhysicsWorld::Impl::addColliderObject(Collider* c) {
 
 void PhysicsWorld::Impl::removeColliderObject(Collider* c) {
     if (!c->_object) return;
+    staticEpoch = physics::nextStaticEpoch();
     world->removeCollisionObject(c->_object.get());
     c->_object.reset();
 }
@@ -192,6 +195,7 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
         if (layer != c->_layer) {
             c->_layer = layer;
             o->setUserIndex3(layer);
+            if (!c->_body) staticEpoch = physics::nextStaticEpoch();
         }
         Transform& t = c->transform();
         if (c->_body) {
@@ -361,6 +365,52 @@ void PhysicsWorld::Impl::sweepFastBodies() {
         t.setPosition(bt::vec(obj.getOrigin()));
         b->_writtenPosition = t.position();
         b->_writtenRotation = t.rotation();
+    }
+}
+
+} // namespace eng
+
+namespace eng {
+
+void PhysicsWorld::Impl::castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin) {
+    btVector3 lo = ray.from, hi = ray.from;
+    lo.setMin(ray.to);
+    hi.setMax(ray.to);
+    if (!near.covers(lo, hi, ray.mask, staticEpoch)) near.gather(*world, lo, hi, margin, ray.mask, staticEpoch);
+    near.cast(ray);
+    castBodies(ray);
+}
+
+std::uint32_t PhysicsWorld::Impl::staticLayers() {
+    if (staticLayersEpoch != staticEpoch) {
+        staticLayersEpoch = staticEpoch;
+        staticLayerBits = 0;
+        for (Collider* c : colliders)
+            if (c->_object && c->_object->getUserIndex2() == physics::MOBILITY_STATIC) {
+                int layer = c->_object->getUserIndex3();
+                staticLayerBits |= (layer >= 0 && layer < 32) ? 1u << layer : LayerMask::ALL;
+            }
+    }
+    return staticLayerBits;
+}
+
+void PhysicsWorld::Impl::castBodies(physics::RayCallback& ray) {
+    btVector3 lo = ray.from, hi = ray.from;
+    lo.setMin(ray.to);
+    hi.setMax(ray.to);
+    // Bodies move every step: each is tried where it is now, as the world's own ray test would.
+    btTransform fromTr(btQuaternion::getIdentity(), ray.from), toTr(btQuaternion::getIdentity(), ray.to);
+    auto tryObject = [&](btCollisionObject* o) {
+        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return;
+        if (ray.needsCollision(proxy))
+            btCollisionWorld::rayTestSingle(fromTr, toTr, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+    };
+    for (RigidBody* b : bodies) {
+        if (b->_body) tryObject(b->_body.get());
+        if (ray.triggers)
+            for (Collider* t : b->_triggers)
+                if (t->_object) tryObject(t->_object.get());
     }
 }
 

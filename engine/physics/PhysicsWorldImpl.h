@@ -2,6 +2,7 @@
 // The Bullet side of a PhysicsWorld (internal to the physics module).
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/NearbyTriangles.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -127,6 +128,8 @@ struct PhysicsWorld::Impl {
     long long steps = 0;
     bool warnedLongStep = false;
     Vec3 gravity{0.f, -9.81f, 0.f};
+    // Changes whenever a static collider changes, so that gathered neighbourhoods are re-gathered.
+    std::uint64_t staticEpoch = physics::nextStaticEpoch();
 
     // Contact tracking, reused every step.
     std::vector<physics::ContactRecord> records;
@@ -153,6 +156,17 @@ struct PhysicsWorld::Impl {
     void removeColliderObject(Collider* c);
     int mobilityOf(const Collider* c) const;
     RigidBody* nearestBody(Object& from, const RigidBody* excluding) const;
+    // A closest-hit ray answered from a neighbourhood of static triangles kept by the caller
+    // (gathered again when the ray leaves it or the statics change) and the bodies tested one by
+    // one: what a wheel casts every step, without walking the whole world's trees each time.
+    void castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin);
+    // The ray against the bodies (and, if it wants them, their triggers) alone.
+    void castBodies(physics::RayCallback& ray);
+    // The layers that some static collider is on: a ray whose mask misses them all need only
+    // try the bodies.
+    std::uint32_t staticLayers();
+    std::uint64_t staticLayersEpoch = 0;
+    std::uint32_t staticLayerBits = 0;
 };
 
 } // namespace eng

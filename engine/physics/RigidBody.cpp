@@ -151,6 +151,7 @@ void RigidBody::rebuildCompound() {
         } else {
             c->_relPosition = inv * (ct.position() - bp);
             c->_relRotation = glm::normalize(inv * ct.rotation());
+            recordLinks(*c, t, t.lossyScale());
         }
         c->_lastLocal.scale = ct.localScale();
         if (!c->_shape) continue;
@@ -178,13 +179,37 @@ void RigidBody::rebuildCompound() {
     refreshAabb();
 }
 
+bool RigidBody::linksUnchanged(const Collider& c, const Transform& body, Vec3 bodyScale) {
+    if (c._linkCount < 0 || bodyScale != c._linkBodyScale) return false;
+    const Transform* x = &c.transform();
+    for (int i = 0; i < c._linkCount; ++i, x = x->parent()) {
+        const Collider::Link& l = c._links[size_t(i)];
+        if (x != l.transform || x->localPosition() != l.position || x->localRotation() != l.rotation ||
+            x->localScale() != l.scale)
+            return false;
+    }
+    return x == &body;
+}
+
+void RigidBody::recordLinks(Collider& c, const Transform& body, Vec3 bodyScale) {
+    c._linkCount = -1;
+    c._linkBodyScale = bodyScale;
+    int n = 0;
+    for (const Transform* x = &c.transform(); x && x != &body; x = x->parent()) {
+        if (n == Collider::MAX_LINKS) return;
+        c._links[size_t(n++)] = {x, x->localPosition(), x->localRotation(), x->localScale()};
+    }
+    c._linkCount = n;
+}
+
 void RigidBody::updateParts() {
     if (_parts.empty()) return;
     Transform& t = transform();
     bool any = false;
     Vec3 bp{0.f};
     Quat inv{1, 0, 0, 0};
-    bool have = false;
+    Vec3 bodyScale{1.f};
+    bool have = false, havePose = false;
     for (Collider* c : _parts) {
         if (&c->object() == &object()) continue;
         Transform& ct = c->transform();
@@ -194,10 +219,16 @@ void RigidBody::updateParts() {
             return;
         }
         if (!have) {
-            bp = t.position();
-            inv = glm::conjugate(t.rotation());
+            bodyScale = t.lossyScale();
             have = true;
         }
+        if (linksUnchanged(*c, t, bodyScale)) continue;
+        if (!havePose) {
+            bp = t.position();
+            inv = glm::conjugate(t.rotation());
+            havePose = true;
+        }
+        recordLinks(*c, t, bodyScale);
         Vec3 rp = inv * (ct.position() - bp);
         Quat rr = glm::normalize(inv * ct.rotation());
         if (rp == c->_relPosition && rr == c->_relRotation) continue;

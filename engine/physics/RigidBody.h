@@ -135,6 +135,8 @@ private:
     void moveCenterOfMass(Vec3 local);
     // Follows parts on child objects that moved relative to the body.
     void updateParts();
+    static bool linksUnchanged(const Collider& c, const Transform& body, Vec3 bodyScale);
+    static void recordLinks(Collider& c, const Transform& body, Vec3 bodyScale);
     void setKinematicTarget(const btTransform& com);
     void refreshAabb();
     void attach(Collider* c);

@@ -19,6 +19,9 @@ constexpr float TWO_PI = 2.f * math::PI;
 // Bump stop: overlap beyond full travel is eased out at this fraction per step, at most this fast.
 constexpr float BUMP_RECOVERY = 0.2f;
 constexpr float BUMP_MAX_PUSH = 2.f;
+// How far beyond its ray a wheel gathers the ground: a few steps' travel at racing speed, and
+// few enough triangles that testing them all beats a walk of the world's trees.
+constexpr float NEAR_MARGIN = 1.5f;
 
 float signOf(float v) { return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f); }
 
@@ -176,7 +179,8 @@ void WheelCollider::beginStep(float dt) {
     int layer = rb->getUserIndex3();
     std::uint32_t mask = (layer >= 0 && layer < 32) ? impl.matrix[size_t(layer)] : LayerMask::ALL;
     physics::RayCallback ray(from, to, mask, false, _body);
-    impl.world->rayTest(from, to, ray);
+    if (!_near) _near = std::make_unique<physics::NearbyTriangles>();
+    impl.castNear(*_near, ray, NEAR_MARGIN);
     if (!ray.hasHit()) {
         _grounded = false;
         _compression = 0.f;

@@ -37,6 +37,9 @@ namespace eng {
 class Collider;
 class RigidBody;
 class PhysicsWorld;
+namespace physics {
+struct NearbyTriangles;
+}
 
 struct WheelHit {
     Vec3 point{0.f};
@@ -135,6 +138,8 @@ private:
     // Working values of the step in progress.
     struct Contact;
     std::unique_ptr<Contact> _c;
+    // The static ground around the suspension ray, reused while the wheel stays inside it.
+    std::unique_ptr<physics::NearbyTriangles> _near;
 };
 
 } // namespace eng

@@ -80,6 +80,27 @@ TEST_F(Queries, LayerMasksAndTriggersFilterHits) {
     EXPECT_FALSE(Physics::raycast({0, 1, -20}, {0, 0, 1}, &hit, 15.f, LayerMask::getMask({"Moto"})));
 }
 
+TEST_F(Queries, ARayForBodyLayersOnlyPassesTheLevelAndSeesAStaticThatJoinsThoseLayers) {
+    std::uint32_t moto = LayerMask::getMask({"Moto"});
+    body->object().getComponentInChildren<BoxCollider>()->object().setLayer(LayerMask::nameToLayer("Moto"));
+    e->frame();
+    RaycastHit hit;
+    // From beyond the wall, back through it and the gate, to the seat.
+    ASSERT_TRUE(Physics::raycast({0, 1, 20}, {0, 0, -1}, &hit, 100.f, moto));
+    EXPECT_EQ(hit.rigidbody(), body);
+    EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);  // the seat is a unit box at z = -10
+    EXPECT_NEAR(hit.normal.z, 1.f, 1e-4f);
+    EXPECT_FALSE(Physics::raycast({0, 1, 20}, {0, 0, -1}, &hit, 29.f, moto));
+    // Down onto the road under the bike: nothing on that layer.
+    EXPECT_FALSE(Physics::raycast({3, 4, 3}, {0, -1, 0}, &hit, 10.f, moto));
+    // The wall moved onto the bikes' layer stops the same ray.
+    wall->object().setLayer(LayerMask::nameToLayer("Moto"));
+    e->frame();
+    ASSERT_TRUE(Physics::raycast({0, 1, 20}, {0, 0, -1}, &hit, 100.f, moto));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_NEAR(hit.distance, 9.75f, 1e-3f);
+}
+
 TEST_F(Queries, RaycastAllIsNearestFirst) {
     std::vector<RaycastHit> hits;
     int n = Physics::raycastAll({0, 1, -20}, {0, 0, 1}, hits, 100.f, LayerMask::ALL, QueryTriggerInteraction::Collide);

@@ -271,6 +271,77 @@ TEST(WheelGround, ABrakedBikeRidesAlongOnAMovingPlatform) {
     EXPECT_NEAR(b.body->velocity().x, 1.f, 0.05f);
 }
 
+TEST(WheelGround, FollowsStaticGroundThatMovesChangesLayerOrGoes) {
+    auto e = makeEngine();
+    MeshCollider* low = addGround(*e, 50.f, 20);
+    Object* deck = e->createObject("deck");
+    deck->transform().setPosition({0.f, 0.2f, 0.f});
+    auto* deckMesh = deck->addComponent<MeshCollider>();
+    deckMesh->setMesh(gridMesh(3.f, 6));
+    Bike b = addBike(*e, {0.f, 0.55f, 0.f});
+    e->runFrames(300);
+    WheelHit hit;
+    ASSERT_TRUE(b.front->getGroundHit(hit));
+    EXPECT_EQ(hit.collider, deckMesh);
+    EXPECT_NEAR(hit.point.y, 0.2f, 1e-4f);
+    EXPECT_NEAR(b.root->transform().position().y, 0.2f + 0.325f, 0.02f);
+    // Raised under the standing bike by less than its wheels' reach: they find it at once.
+    deck->transform().setPosition({0.f, 0.25f, 0.f});
+    e->frame();
+    ASSERT_TRUE(b.front->getGroundHit(hit));
+    EXPECT_NEAR(hit.point.y, 0.25f, 1e-4f);
+    e->runFrames(300);
+    EXPECT_NEAR(b.root->transform().position().y, 0.25f + 0.325f, 0.02f);
+    // On a layer the bike no longer collides with, the deck is gone for the wheels.
+    PhysicsWorld::current()->ignoreLayerCollision(0, 5);
+    deck->setLayer(5);
+    e->frame();
+    EXPECT_FALSE(b.front->isGrounded());
+    e->runFrames(300);
+    ASSERT_TRUE(b.front->getGroundHit(hit));
+    EXPECT_EQ(hit.collider, low);
+    EXPECT_NEAR(b.root->transform().position().y, 0.325f, 0.02f);
+    // Back on its layer it carries the bike again; switched off, it lets it down.
+    deck->setLayer(0);
+    e->runFrames(300);
+    ASSERT_TRUE(b.front->getGroundHit(hit));
+    EXPECT_EQ(hit.collider, deckMesh);
+    deckMesh->setEnabled(false);
+    e->frame();
+    EXPECT_FALSE(b.front->isGrounded());
+}
+
+TEST(WheelGround, RestsOnATiltedScaledMeshAndOnAStaticBox) {
+    auto e = makeEngine();
+    Object* ramp = e->createObject("ramp");
+    ramp->transform().setPositionAndRotation({0.f, 0.f, 0.f}, math::euler(-8.f, 0.f, 0.f));
+    ramp->transform().setLocalScale(Vec3(2.f, 1.f, 2.f));
+    auto* rampMesh = ramp->addComponent<MeshCollider>();
+    rampMesh->setMesh(gridMesh(10.f, 10));
+    Object* block = e->createObject("block");
+    block->transform().setPosition({30.f, -0.5f, 0.f});
+    block->addComponent<BoxCollider>()->setSize({6.f, 1.f, 6.f});
+    Bike onRamp = addBike(*e, {0.f, 0.45f, 0.f});
+    Bike onBlock = addBike(*e, {30.f, 0.35f, 0.f});
+    for (WheelCollider* w : {onRamp.front, onRamp.rear}) w->brakeTorque = 2000.f;
+    e->runFrames(200);
+    Vec3 up = ramp->transform().up();
+    for (WheelCollider* w : {onRamp.front, onRamp.rear}) {
+        WheelHit hit;
+        ASSERT_TRUE(w->getGroundHit(hit));
+        EXPECT_EQ(hit.collider, rampMesh);
+        EXPECT_NEAR(glm::dot(hit.normal, up), 1.f, 1e-4f);
+        EXPECT_NEAR(glm::dot(hit.point, up), 0.f, 1e-3f);  // on the ramp's plane through the origin
+    }
+    for (WheelCollider* w : {onBlock.front, onBlock.rear}) {
+        WheelHit hit;
+        ASSERT_TRUE(w->getGroundHit(hit));
+        EXPECT_EQ(hit.collider, block->getComponent<BoxCollider>());
+        EXPECT_NEAR(hit.point.y, 0.f, 1e-3f);
+    }
+    EXPECT_NEAR(onBlock.root->transform().position().y, 0.325f, 0.02f);
+}
+
 TEST(WheelCollider, TakesItsRadiusFromTheVisualWheelMesh) {
     auto e = makeEngine();
     Object* visual = e->createObject("wheel");

@@ -1,0 +1,47 @@
+#pragma once
+// The static triangles around a short ray that is cast again and again from nearly the same place
+// (a wheel's suspension ray), gathered once and reused while the ray stays inside their box.
+// Internal to the physics module.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace eng::physics {
+
+struct RayCallback;
+
+// Every change to a static collider (added, removed, moved, re-shaped, re-layered) takes a new
+// value from here, so a gathered neighbourhood knows when it went stale. One counter for all
+// worlds, so that a neighbourhood gathered in a world that is gone never matches a new one.
+std::uint64_t nextStaticEpoch();
+
+struct NearbyTriangles {
+    struct Triangle {
+        btVector3 v0, v1, v2;
+        btVector3 n;        // unnormalised face normal, (v1 - v0) x (v2 - v0)
+        btScalar d = 0;     // the plane's offset along n
+        const btCollisionObject* object = nullptr;
+        int index = -1;
+    };
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+    std::uint64_t epoch = 0;   // 0: never gathered
+    std::uint32_t mask = 0;
+    std::vector<Triangle> triangles;             // of static triangle meshes touching the box
+    std::vector<const btCollisionObject*> others; // other static objects touching the box
+
+    // Whether a ray with this bounding box and layer mask can be answered from what was gathered.
+    bool covers(const btVector3& rayMin, const btVector3& rayMax, std::uint32_t rayMask, std::uint64_t now) const {
+        return epoch == now && mask == rayMask && rayMin.x() >= boxMin.x() && rayMin.y() >= boxMin.y() &&
+               rayMin.z() >= boxMin.z() && rayMax.x() <= boxMax.x() && rayMax.y() <= boxMax.y() &&
+               rayMax.z() <= boxMax.z();
+    }
+    // Gathers what lies in the box around the ray's bounds grown by `margin`.
+    void gather(btCollisionWorld& world, const btVector3& rayMin, const btVector3& rayMax, float margin,
+                std::uint32_t rayMask, std::uint64_t now);
+    // The ray against the gathered triangles and objects, hits going to `ray` as Bullet's own
+    // cast would report them.
+    void cast(RayCallback& ray) const;
+};
+
+} // namespace eng::physics
