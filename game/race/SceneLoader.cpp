@@ -1,5 +1,7 @@
 #include "game/race/SceneLoader.h"
 
+#include "engine/render/Lightmaps.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -192,4 +194,28 @@ void SceneLoader::loadMiniMap(int trackID) {
     if (!t || t->miniMapName == "null") return;
     if (!instantiateAt("miniMap/" + t->miniMapName, t->mapPos, t->mapAngle))
         eng::Log::errorf("SceneLoader: the minimap \"miniMap/{}\" is missing", t->miniMapName);
+}
+
+void SceneLoader::loadLightMap(int trackID) {
+    const TrackInfo* t = trackInfo(trackID);
+    if (!t) return;
+    eng::LightmapData entry;
+    if (t->lightMapName != "null") {
+        entry.lightmapColor = eng::Resources::load<eng::Texture>("lightMap/" + t->lightMapName);
+        if (!entry.lightmapColor) return;
+    } else if (eng::LightmapData* current = eng::LightmapSettings::first()) {
+        current->lightmapColor = nullptr;
+    }
+    eng::LightmapSettings::setLightmaps({entry});
+}
+
+void SceneLoader::loadLightProbes(int trackID) {
+    const TrackInfo* t = trackInfo(trackID);
+    if (!t) return;
+    if (t->lightProbes == "null") {
+        eng::LightmapSettings::setLightProbes(nullptr);
+        return;
+    }
+    auto probes = eng::Resources::load<eng::LightProbes>("lightMap/" + t->lightProbes);
+    if (probes) eng::LightmapSettings::setLightProbes(std::move(probes));
 }

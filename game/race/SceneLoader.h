@@ -28,6 +28,10 @@ public:
     static void loadSkyBox(int trackID);
     static void setSceneRenderColor(int trackID);
     static void loadMiniMap(int trackID);
+    // Baked lighting of a track, for tracks that ship it; not part of loadScene. A named resource
+    // that is missing leaves the scene's lighting as it was.
+    static void loadLightMap(int trackID);
+    static void loadLightProbes(int trackID);
     // Forgets the objects of the last race (its scene is gone).
     static void clear();
 

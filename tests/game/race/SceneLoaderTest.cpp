@@ -18,6 +18,9 @@
 #include "game/race/GameController.h"
 #include "game/race/SceneLoader.h"
 #include "game/tracks/TrackPrefabs.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Lightmaps.h"
+#include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,32 @@ TEST_F(SceneLoaderTest, WithoutComputerRidersOnlyThePlayerRides) {
 TEST_F(SceneLoaderTest, AMissingBikeModelStopsTheBuildCleanly) {
     EXPECT_FALSE(SceneLoader::loadScene(1, 0, {42, 0, 0, 0, 0, 0}, false));
     EXPECT_FALSE(SceneLoader::loadScene(12, 0, {0, 0, 0, 0, 0, 0}, false));
+}
+
+// Baked lighting is installed only from resources that exist; a missing one keeps what the scene
+// had.
+TEST_F(SceneLoaderTest, LightMapsAndProbesChangeOnlyWhenTheirResourcesExist) {
+    auto probes = std::make_shared<eng::LightProbes>();
+    probes->name = "LightProbesHolland";
+    eng::Resources::registerLoader<eng::LightProbes>([probes](std::string_view path) {
+        return path == "lightMap/LightProbesHolland" ? probes : nullptr;
+    });
+    auto kept = std::make_shared<eng::LightProbes>();
+    eng::LightmapSettings::setLightProbes(kept);
+    SceneLoader::loadLightProbes(0);  // "LightProbesMountain" is not shipped
+    EXPECT_EQ(eng::LightmapSettings::lightProbes(), kept);
+    SceneLoader::loadLightProbes(1);
+    EXPECT_EQ(eng::LightmapSettings::lightProbes(), probes);
+
+    eng::LightmapData baked;
+    baked.lightmapColor = std::make_shared<eng::Texture>();
+    eng::LightmapSettings::setLightmaps({baked});
+    SceneLoader::loadLightMap(0);  // "LightmapFarMountain" is not shipped either
+    ASSERT_EQ(eng::LightmapSettings::lightmaps().size(), 1u);
+    EXPECT_EQ(eng::LightmapSettings::lightmaps()[0].lightmapColor, baked.lightmapColor);
+    SceneLoader::loadLightProbes(-1);  // no such track: logged, nothing changed
+    EXPECT_EQ(eng::LightmapSettings::lightProbes(), probes);
+    eng::LightmapSettings::reset();
 }
 
 } // namespace
