@@ -1,7 +1,8 @@
 // The windowed race ridden from the keyboard: the race scene as the desktop game builds it (HUD
 // view, loading screen, line-up), no autopilot, the keys injected as the window would deliver
 // them. The throttle key speeds the bike up and raises its engine note, the steering keys turn
-// it, and Escape stops the race's time and starts it again.
+// it, and Escape stops the race's time and starts it again. Before all that, the line-up shows
+// the riders.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,7 +18,9 @@
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/gamedata/MotoData.h"
+#include "game/frontend/UIBikerShow.h"
 #include "game/race/GameController.h"
+#include "game/race/SceneLoader.h"
 #include "game/raceui/RaceScenes.h"
 #include "game/raceui/UIPlay.h"
 
@@ -80,6 +83,18 @@ protected:
 
 TEST_F(KeyboardRace, KeysRideSteerAndPauseThePlayersBike) {
     e->loadScene("Racing");
+    e->frame();
+    // The line-up: every rider's name, and a flag for everyone but the player.
+    ASSERT_NE(UIBikerShow::instance, nullptr);
+    ASSERT_NE(GameController::instance, nullptr);
+    EXPECT_TRUE(UIBikerShow::instance->shown);
+    EXPECT_EQ(UIBikerShow::instance->countryName, "Holland");
+    for (int i = 0; i < 6; ++i) {
+        const bool player = i == GameController::instance->playerLoadID;
+        EXPECT_EQ(UIBikerShow::instance->bikerName[static_cast<size_t>(i)], SceneLoader::aiInfo[static_cast<size_t>(i)].name);
+        EXPECT_EQ(UIBikerShow::instance->flag[static_cast<size_t>(i)].empty(), player) << "slot " << i;
+    }
+    EXPECT_EQ(SceneLoader::aiInfo[static_cast<size_t>(GameController::instance->playerLoadID)].name, GameData::playerName);
     ASSERT_TRUE(e->runUntil([] { return GameController::instance && GameController::instance->startRace; }, 30 * 10))
         << "the line-up and the countdown lead to the start";
     GameController* gc = GameController::instance;
