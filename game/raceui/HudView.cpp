@@ -5,6 +5,8 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Texture.h"
 #include "game/frontend/UIBikerShow.h"
+#include "game/bike/JoyStickWidget.h"
+#include "game/bike/UIJoyStick.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UIArt.h"
 #include "engine/ui/UIBuild.h"
@@ -37,21 +39,6 @@ void setShown(eng::Object* o, bool on) {
     if (o && o->activeSelf() != on) o->setActive(on);
 }
 } // namespace
-
-void SteeringStick::onPress(bool pressed) {
-    if (!pressed) {
-        _offset = 0.f;
-        x = 0.f;
-        if (knob) knob->transform().setLocalPosition(eng::Vec3(0.f));
-    }
-}
-
-void SteeringStick::onDrag(Vec2 delta) {
-    // Screen pixels to design units are close enough for a stick: only the direction matters.
-    _offset = std::clamp(_offset + delta.x, -radius, radius);
-    x = _offset / radius;
-    if (knob) knob->transform().setLocalPosition(eng::Vec3(_offset, 0, 0));
-}
 
 void HudView::start() {
     eng::UIRoot* root = UB::root(object().engine(), "Race UI", 10);
@@ -131,10 +118,7 @@ void HudView::buildHud(eng::Object* root) {
     _controls[3] = UB::button(_hud, "btPause", "II", {64, 64}, Color(0.2f, 0.22f, 0.3f, 0.9f),
                               [] { if (UIPlay::instance) UIPlay::instance->pause(); }, {360, 200}, 2);
     _stickGroup = UB::node(_hud, "joyStick", {-300, -150});
-    eng::UISprite* ring = UB::sprite(_stickGroup, "ring", {150, 150}, Color(1, 1, 1, 0.35f), {0, 0}, 1, eng::UIArt::ring(128, 10));
-    ring->raycastTarget = true;
-    _stick = ring->object().addComponent<SteeringStick>();
-    _stick->knob = &UB::sprite(&ring->object(), "knob", {64, 64}, Color(1, 1, 1, 0.8f), {0, 0}, 2, eng::UIArt::circle(64))->object();
+    _stick = JoyStickWidget::create(_stickGroup, {0, 0}, 60.f, 1);
     _tiltGroup = UB::node(_hud, "gravity", {-300, -150});
     UB::label(_tiltGroup, "tiltHint", "TILT TO STEER", 18, UB::TEXT_DIM, {0, 0}, 2);
     _black = UB::sprite(root, "blackScreen", {4000, 4000}, Color(0, 0, 0, 0), {0, 0}, 50);
@@ -219,7 +203,7 @@ void HudView::refreshHud() {
     setShown(&_wrongWay->object(), h.wrongDirection);
     setShown(_stickGroup, h.joyStickShown);
     setShown(_tiltGroup, h.gravityShown);
-    if (_stick) play->joyStickX = _stick->x;
+    if (_stick) play->joyStickX = _stick->joyStickPosX;
     for (size_t i = 0; i < _controls.size(); ++i)
         _controls[i]->setEnabled(i == 0 ? h.addSpeedEnabled : h.controlsEnabled);
 }

@@ -28,18 +28,7 @@ public:
     }
 };
 
-// The on-screen stick: the knob follows the finger inside its ring and springs back on release.
-class SteeringStick : public eng::Component, public eng::UIEventReceiver {
-public:
-    eng::Object* knob = nullptr;
-    float radius = 60.f;
-    float x = 0.f;  // -1..1
-    void onPress(bool pressed) override;
-    void onDrag(eng::Vec2 delta) override;
-
-private:
-    float _offset = 0.f;
-};
+class UIJoyStick;
 
 class HudView : public eng::Component {
 public:
@@ -67,7 +56,7 @@ private:
     eng::UISprite* _black = nullptr;
     eng::Object* _stickGroup = nullptr;
     eng::Object* _tiltGroup = nullptr;
-    SteeringStick* _stick = nullptr;
+    UIJoyStick* _stick = nullptr;
     std::array<eng::UIButton*, 4> _controls{};
     eng::Object* _pauseMarker = nullptr;
     eng::UILabel *_resRank = nullptr, *_resCup = nullptr, *_resReward = nullptr, *_resTime = nullptr, *_resDistance = nullptr,

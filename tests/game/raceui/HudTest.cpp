@@ -16,6 +16,9 @@
 #include "game/raceui/UIPause.h"
 #include "game/raceui/UIPlay.h"
 #include "engine/ui/UILabel.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "game/bike/UIJoyStick.h"
 #include "engine/core/Transform.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +234,35 @@ TEST_F(RaceUiRootTest, PauseMenuStickChoiceIsStoredAndShownOnResume) {
     ASSERT_NE(UIPlay::instance, nullptr);
     EXPECT_TRUE(UIPlay::instance->hud.joyStickShown);
     EXPECT_FALSE(UIPlay::instance->hud.gravityShown);
+}
+
+// With the stick chosen, dragging the on-screen stick steers: the stick's knob follows the pointer
+// and its position becomes the HUD's steering value.
+TEST_F(RaceUiRootTest, DraggingTheOnScreenStickSteers) {
+    eng::InputSystem input{e};
+    eng::Input::reset();
+    eng::Object* view = e.createObject("view");
+    view->addComponent<HudView>();
+    GlobalData::isGravityControl = true;
+    gc->setState(GameState::Pause);
+    ASSERT_NE(UIPause::instance, nullptr);
+    UIPause::instance->setControl(false);
+    UIPause::instance->onResume();
+    e.frame();
+    auto* stick = view->getComponentInChildren<UIJoyStick>();
+    ASSERT_NE(stick, nullptr) << "the stick is shown once chosen";
+    eng::Vec3 c = stick->transform().position();  // UI world space is screen pixels
+    eng::Input::injectMousePosition({c.x, c.y});
+    eng::Input::injectMouseButton(0, true);
+    e.frame();
+    eng::Input::injectMousePosition({c.x + 45.f, c.y});
+    e.runFrames(2);
+    EXPECT_GT(stick->joyStickPosX, 0.5f);
+    EXPECT_NEAR(UIPlay::instance->joyStickX, stick->joyStickPosX, 1e-5f);
+    eng::Input::injectMouseButton(0, false);
+    e.runFrames(40);
+    EXPECT_NEAR(UIPlay::instance->joyStickX, 0.f, 1e-3f) << "the stick springs home when let go";
+    eng::Input::reset();
 }
 
 // On the first results ever the buttons wait for the rating window; when there is none to show,
