@@ -148,6 +148,23 @@ void BM_RaycastOnTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastOnTrack)->Unit(benchmark::kNanosecond);
 
+// A computer rider's look-out for other bikes: the level's layers are not in the mask.
+void BM_RaycastForBikesOnly(benchmark::State& state) {
+    Race race;
+    RaycastHit hit;
+    const std::uint32_t moto = 1u << LayerMask::nameToLayer("Moto");
+    float a = 0.f;
+    int hits = 0;
+    for (auto _ : state) {
+        a += 0.001f;
+        Vec3 p = Vec3(std::sin(a), 0, std::cos(a)) * RING + Vec3(0, 0.5f, 0);
+        Vec3 ahead(std::cos(a), 0, -std::sin(a));
+        hits += Physics::raycast(p, ahead, &hit, 40.f, moto) ? 1 : 0;
+    }
+    state.counters["hitShare"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RaycastForBikesOnly)->Unit(benchmark::kNanosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
