@@ -19,14 +19,7 @@ void TweenAlpha::apply(float eased) {
 }
 
 TweenAlpha* TweenAlpha::begin(Object& object, float duration, float target) {
-    TweenAlpha* t = object.getComponent<TweenAlpha>();
-    if (!t) t = object.addComponent<TweenAlpha>();
-    t->from = t->value();
-    t->to = target;
-    t->duration = duration;
-    t->play(true);
-    t->resetToBeginning();
-    return t;
+    return beginFrom<TweenAlpha>(object, duration, target, [](const TweenAlpha& t) { return t.value(); });
 }
 
 } // namespace eng

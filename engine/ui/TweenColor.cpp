@@ -10,14 +10,11 @@ void TweenColor::apply(float eased) {
 }
 
 TweenColor* TweenColor::begin(Object& object, float duration, Color target) {
-    TweenColor* t = object.getComponent<TweenColor>();
-    if (!t) t = object.addComponent<TweenColor>();
-    if (auto* w = object.getComponent<UIWidget>()) t->from = w->color;
-    t->to = target;
-    t->duration = duration;
-    t->play(true);
-    t->resetToBeginning();
-    return t;
+    // Without a widget there is no colour to read: the tween keeps the start it had.
+    return beginFrom<TweenColor>(object, duration, target, [&object](const TweenColor& t) {
+        const auto* w = object.getComponent<UIWidget>();
+        return w ? w->color : t.from;
+    });
 }
 
 } // namespace eng

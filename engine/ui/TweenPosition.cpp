@@ -7,14 +7,7 @@ namespace eng {
 void TweenPosition::apply(float eased) { transform().setLocalPosition(from + (to - from) * eased); }
 
 TweenPosition* TweenPosition::begin(Object& object, float duration, Vec3 target) {
-    TweenPosition* t = object.getComponent<TweenPosition>();
-    if (!t) t = object.addComponent<TweenPosition>();
-    t->from = t->transform().localPosition();
-    t->to = target;
-    t->duration = duration;
-    t->play(true);
-    t->resetToBeginning();
-    return t;
+    return beginFrom<TweenPosition>(object, duration, target, [](const TweenPosition& t) { return t.transform().localPosition(); });
 }
 
 } // namespace eng

@@ -7,14 +7,7 @@ namespace eng {
 void TweenScale::apply(float eased) { transform().setLocalScale(from + (to - from) * eased); }
 
 TweenScale* TweenScale::begin(Object& object, float duration, Vec3 target) {
-    TweenScale* t = object.getComponent<TweenScale>();
-    if (!t) t = object.addComponent<TweenScale>();
-    t->from = t->transform().localScale();
-    t->to = target;
-    t->duration = duration;
-    t->play(true);
-    t->resetToBeginning();
-    return t;
+    return beginFrom<TweenScale>(object, duration, target, [](const TweenScale& t) { return t.transform().localScale(); });
 }
 
 } // namespace eng

@@ -4,6 +4,7 @@
 // one starts it); a one-shot tween switches itself off at the end and runs its finish handlers.
 // With `ignoreTimeScale` it runs on real time and keeps moving while the game is paused.
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 #include <functional>
 #include <vector>
@@ -48,6 +49,20 @@ public:
 protected:
     // Sets the property for an eased position between the start (0) and end (1) values.
     virtual void apply(float eased) = 0;
+
+    // What every tween's begin() does: reuses the object's tween of that kind (or adds one) and
+    // plays it forward from the value `current` reads off it to `target` over `duration`, from now.
+    template <class Tween, class Value, class Read>
+    static Tween* beginFrom(Object& object, float duration, Value target, Read current) {
+        Tween* t = object.getComponent<Tween>();
+        if (!t) t = object.addComponent<Tween>();
+        t->from = current(*t);
+        t->to = target;
+        t->duration = duration;
+        t->play(true);
+        t->resetToBeginning();
+        return t;
+    }
 
 private:
     void finish();
