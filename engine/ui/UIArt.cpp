@@ -73,6 +73,22 @@ TexturePtr icon(const std::string& name, int size, const std::function<float(Vec
     return make(name + std::to_string(size), size, size, [=](float x, float y) { return coverage(distance({x / s, y / s}) * s); });
 }
 
+struct Stroke {
+    Vec2 from, to;
+};
+
+// Glyphs drawn as two thick strokes (ticks, crosses, arrows): the ends are given on the unit square
+// and the half-width as a fraction of the size, so the edge stays one pixel soft at any size.
+TexturePtr twoStrokes(const std::string& name, int size, float halfWidth, Stroke a, Stroke b) {
+    size = std::clamp(size, 8, 512);
+    float s = static_cast<float>(size), w = s * halfWidth;
+    return make(name + std::to_string(size), size, size, [=](float x, float y) {
+        Vec2 p{x, y};
+        float d = std::min(segmentDistance(p, a.from * s, a.to * s), segmentDistance(p, b.from * s, b.to * s));
+        return coverage(d - w);
+    });
+}
+
 } // namespace
 
 TexturePtr white() {
@@ -140,36 +156,15 @@ TexturePtr radialGlow(int diameter) {
 }
 
 TexturePtr chevron(int size) {
-    size = std::clamp(size, 8, 512);
-    float s = static_cast<float>(size), w = s * 0.12f;
-    return make("chevron" + std::to_string(size), size, size, [=](float x, float y) {
-        Vec2 p{x, y};
-        float d = std::min(segmentDistance(p, {s * 0.35f, s * 0.18f}, {s * 0.68f, s * 0.5f}),
-                           segmentDistance(p, {s * 0.68f, s * 0.5f}, {s * 0.35f, s * 0.82f}));
-        return coverage(d - w);
-    });
+    return twoStrokes("chevron", size, 0.12f, {{0.35f, 0.18f}, {0.68f, 0.5f}}, {{0.68f, 0.5f}, {0.35f, 0.82f}});
 }
 
 TexturePtr checkmark(int size) {
-    size = std::clamp(size, 8, 512);
-    float s = static_cast<float>(size), w = s * 0.09f;
-    return make("check" + std::to_string(size), size, size, [=](float x, float y) {
-        Vec2 p{x, y};
-        float d = std::min(segmentDistance(p, {s * 0.2f, s * 0.52f}, {s * 0.42f, s * 0.28f}),
-                           segmentDistance(p, {s * 0.42f, s * 0.28f}, {s * 0.82f, s * 0.76f}));
-        return coverage(d - w);
-    });
+    return twoStrokes("check", size, 0.09f, {{0.2f, 0.52f}, {0.42f, 0.28f}}, {{0.42f, 0.28f}, {0.82f, 0.76f}});
 }
 
 TexturePtr cross(int size) {
-    size = std::clamp(size, 8, 512);
-    float s = static_cast<float>(size), w = s * 0.08f;
-    return make("cross" + std::to_string(size), size, size, [=](float x, float y) {
-        Vec2 p{x, y};
-        float d = std::min(segmentDistance(p, {s * 0.25f, s * 0.25f}, {s * 0.75f, s * 0.75f}),
-                           segmentDistance(p, {s * 0.25f, s * 0.75f}, {s * 0.75f, s * 0.25f}));
-        return coverage(d - w);
-    });
+    return twoStrokes("cross", size, 0.08f, {{0.25f, 0.25f}, {0.75f, 0.75f}}, {{0.25f, 0.75f}, {0.75f, 0.25f}});
 }
 
 TexturePtr padlock(int size) {
