@@ -173,15 +173,22 @@ UIToggle* toggle(Object* parent, const std::string& name, const std::string& tex
     return t;
 }
 
-UIProgressBar* progressBar(Object* parent, const std::string& name, Vec2 size, Color back, Color fill, Vec2 position, int depth) {
+namespace {
+// A bar's track or fill: a block rounded as far as its height allows, sliced so that it stretches
+// along its length without bending the corners.
+UISprite* barPart(Object* parent, const std::string& name, Vec2 size, Color color, Vec2 position, int depth) {
     int radius = static_cast<int>(std::max(2.f, size.y / 2 - 2));
     float b = UIArt::roundedBorder(radius);
-    UISprite* bg = sprite(parent, name, size, back, position, depth, UIArt::roundedRect(radius));
-    bg->type = UISprite::Type::Sliced;
-    bg->border = {b, b, b, b};
-    UISprite* fg = sprite(&bg->object(), "foreground", size, Color::white(), {0, 0}, depth + 1, UIArt::roundedRect(radius));
-    fg->type = UISprite::Type::Sliced;
-    fg->border = {b, b, b, b};
+    UISprite* s = sprite(parent, name, size, color, position, depth, UIArt::roundedRect(radius));
+    s->type = UISprite::Type::Sliced;
+    s->border = {b, b, b, b};
+    return s;
+}
+} // namespace
+
+UIProgressBar* progressBar(Object* parent, const std::string& name, Vec2 size, Color back, Color fill, Vec2 position, int depth) {
+    UISprite* bg = barPart(parent, name, size, back, position, depth);
+    UISprite* fg = barPart(&bg->object(), "foreground", size, Color::white(), {0, 0}, depth + 1);
     fg->gradient = true;
     fg->gradientTop = fill;
     fg->gradientBottom = shade(fill, 0.75f);
@@ -191,15 +198,9 @@ UIProgressBar* progressBar(Object* parent, const std::string& name, Vec2 size, C
 }
 
 UISlider* slider(Object* parent, const std::string& name, Vec2 size, Color back, Color fill, Vec2 position, int depth) {
-    int radius = static_cast<int>(std::max(2.f, size.y / 2 - 2));
-    float b = UIArt::roundedBorder(radius);
-    UISprite* bg = sprite(parent, name, size, back, position, depth, UIArt::roundedRect(radius));
-    bg->type = UISprite::Type::Sliced;
-    bg->border = {b, b, b, b};
+    UISprite* bg = barPart(parent, name, size, back, position, depth);
     bg->raycastTarget = true;
-    UISprite* fg = sprite(&bg->object(), "foreground", size, fill, {0, 0}, depth + 1, UIArt::roundedRect(radius));
-    fg->type = UISprite::Type::Sliced;
-    fg->border = {b, b, b, b};
+    UISprite* fg = barPart(&bg->object(), "foreground", size, fill, {0, 0}, depth + 1);
     UISprite* knob = sprite(&bg->object(), "thumb", {size.y * 1.6f, size.y * 1.6f}, Color::white(), {size.x / 2, 0}, depth + 2,
                             UIArt::circle(64));
     auto* s = bg->object().addComponent<UISlider>();
