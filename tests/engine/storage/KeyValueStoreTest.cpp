@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,28 @@ protected:
         for (auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().rfind("progress.db.damaged-", 0) == 0) out.push_back(e.path());
         return out;
+    }
+    // Forks a child that opens the store and runs `work` on it; returns (in `pid`) once the child
+    // has called `ready`. The child never comes back: it is there to be killed, and waits for it.
+    void startWriter(pid_t& pid, const std::function<void(KeyValueStore&, const std::function<void()>& ready)>& work) const {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            KeyValueStore s;
+            s.open(file);
+            work(s, [&] {
+                char c = 'k';
+                (void)!::write(ready[1], &c, 1);
+            });
+            for (;;) ::pause();  // waits for SIGKILL; the destructor must never get to flush
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
     }
     static std::string readAll(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -146,28 +169,16 @@ TEST_F(KeyValueStoreTest, KilledProcessKeepsExactlyTheLastFlush) {
     for (bool flushFirst : {true, false}) {
         SCOPED_TRACE(flushFirst ? "killed after a flush" : "killed before any flush");
         fs::remove(file);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(ready[0]);
-            KeyValueStore s;
-            s.open(file);
+        pid_t pid = -1;
+        ASSERT_NO_FATAL_FAILURE(startWriter(pid, [&](KeyValueStore& s, const std::function<void()>& ready) {
             s.setInt("money", 100);
             s.setString("name", "first");
             if (flushFirst) s.flush();
             s.setInt("money", 200);
             s.setInt("extra", 1);
             s.deleteKey("name");
-            char c = 'k';
-            (void)!::write(ready[1], &c, 1);
-            for (;;) ::pause();  // waits for SIGKILL; the destructor must never get to flush
-        }
-        ::close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
+            ready();
+        }));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -193,17 +204,10 @@ TEST_F(KeyValueStoreTest, KillDuringFlushesNeverTearsAFlush) {
     std::mt19937 rng(11);
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(ready[0]);
-            KeyValueStore s;
-            s.open(file);
+        pid_t pid = -1;
+        ASSERT_NO_FATAL_FAILURE(startWriter(pid, [](KeyValueStore& s, const std::function<void()>& ready) {
             int i = s.getInt("a");
-            char c = 'k';
-            (void)!::write(ready[1], &c, 1);
+            ready();
             for (;;) {
                 ++i;
                 s.setInt("a", i);
@@ -211,11 +215,7 @@ TEST_F(KeyValueStoreTest, KillDuringFlushesNeverTearsAFlush) {
                 s.setInt("b", i);
                 s.flush();
             }
-        }
-        ::close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
+        }));
         ::usleep(5000 + rng() % 35000);
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
