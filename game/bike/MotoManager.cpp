@@ -18,6 +18,17 @@
 #include "game/bike/PlayerControl.h"
 #include "game/gamedata/GlobalData.h"
 
+namespace {
+// Shared by the crash recovery and the restart: the freeze collider back on, the controller
+// switched on again with its riding drag and centre of mass.
+void backUnderPower(MotoManager& m) {
+    if (m.freezeCol) m.freezeCol->setEnabled(true);
+    m.motoCtrl->setEnabled(true);
+    m.motoCtrl->setAngularDrag();
+    m.motoCtrl->setMassCenter();
+}
+} // namespace
+
 const std::array<std::string, 10> MotoManager::animationName{
     "qibu", "tingche", "youzhuan", "zuozhuan", "daoche_you", "daoche_zuo", "guding", "tingche_zhanli", "jiasu", "jiansu"};
 
@@ -213,10 +224,7 @@ void MotoManager::renewDrive() {
     if (freezeCol) freezeCol->setColliderSize(false);
     if (eng::Animation* a = riderAnimation()) a->setEnabled(true);
     if (playerCtrl) playerCtrl->renewDrive();
-    if (freezeCol) freezeCol->setEnabled(true);
-    motoCtrl->setEnabled(true);
-    motoCtrl->setAngularDrag();
-    motoCtrl->setMassCenter();
+    backUnderPower(*this);
     motoCtrl->resetAfterCrash();
     if (motoCol) motoCol->isInCollision = false;
     BikeRaceHost* host = BikeRaceHost::instance;
@@ -270,10 +278,7 @@ void MotoManager::reset() {
     if (freezeCol) freezeCol->reset();
     if (eng::Animation* a = riderAnimation()) a->setEnabled(true);
     if (playerCtrl) playerCtrl->reset();
-    if (freezeCol) freezeCol->setEnabled(true);
-    motoCtrl->setEnabled(true);
-    motoCtrl->setAngularDrag();
-    motoCtrl->setMassCenter();
+    backUnderPower(*this);
     if (motoCol) motoCol->isInCollision = false;
     BikeRaceHost* host = BikeRaceHost::instance;
     if (!motoCtrl->isAI) {
