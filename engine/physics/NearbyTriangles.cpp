@@ -36,9 +36,19 @@ struct TriangleCollector : btTriangleCallback {
     TriangleCollector(NearbyTriangles& n, const btCollisionObject* o, const btTransform& t)
         : near(n), object(o), tr(t) {}
     void processTriangle(btVector3* t, int, int index) override {
-        NearbyTriangles::Triangle w{tr(t[0]), tr(t[1]), tr(t[2]), {}, 0, object, index};
+        NearbyTriangles::Triangle w{tr(t[0]), tr(t[1]), tr(t[2]), {}, 0, {}, {}, object, index};
         w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
         w.d = w.v0.dot(w.n);
+        w.lo = w.v0;
+        w.lo.setMin(w.v1);
+        w.lo.setMin(w.v2);
+        w.hi = w.v0;
+        w.hi.setMax(w.v1);
+        w.hi.setMax(w.v2);
+        btVector3 size = w.hi - w.lo;
+        btScalar pad = btScalar(1e-3) * (size[size.maxAxis()] + btScalar(1));
+        w.lo -= btVector3(pad, pad, pad);
+        w.hi += btVector3(pad, pad, pad);
         near.triangles.push_back(w);
     }
 };
@@ -85,8 +95,12 @@ void NearbyTriangles::gather(btCollisionWorld& world, const btVector3& rayMin, c
 void NearbyTriangles::cast(RayCallback& ray) const {
     const btVector3& from = ray.from;
     const btVector3& to = ray.to;
+    btVector3 rayLo = from, rayHi = from;
+    rayLo.setMin(to);
+    rayHi.setMax(to);
     // The same test, tolerance and normal facing as Bullet's triangle ray cast, in world space.
     for (const Triangle& t : triangles) {
+        if (!TestAabbAgainstAabb2(rayLo, rayHi, t.lo, t.hi)) continue;
         btScalar da = t.n.dot(from) - t.d, db = t.n.dot(to) - t.d;
         if (da * db >= btScalar(0)) continue;
         btScalar fraction = da / (da - db);

@@ -21,6 +21,10 @@ struct NearbyTriangles {
         btVector3 v0, v1, v2;
         btVector3 n;        // unnormalised face normal, (v1 - v0) x (v2 - v0)
         btScalar d = 0;     // the plane's offset along n
+        // Bounds, padded by what the edge tolerance of the hit test lets through: a ray whose own
+        // bounds miss them cannot hit. A road's triangles all lie across a downward ray's line,
+        // so this is what turns most of them away.
+        btVector3 lo, hi;
         const btCollisionObject* object = nullptr;
         int index = -1;
     };
