@@ -1,6 +1,7 @@
 // A real race frame: the "Racing" scene on the first track with six bikes ridden by the computer,
 // the player's effects of a good device (shadow, dust, brake marks), the race cameras, minimap and
 // HUD, drawn offscreen at the benchmark's sizes.
+#include "bench/render/FrameMeasure.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gl/OffscreenRenderer.h"
@@ -15,9 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <sys/resource.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -53,29 +51,7 @@ void BM_RenderRaceFrame(benchmark::State& state) {
             state.SkipWithError("the race scene did not start");
             return;
         }
-        double cpuMs = 0, uiMs = 0, drawCalls = 0, triangles = 0;
-        long long frames = 0;
-        for (auto _ : state) {
-            engine.frame();
-            glFinish();
-            const eng::RenderStats& s = offscreen.stats();
-            cpuMs += s.cpuMilliseconds;
-            uiMs += s.uiCpuMilliseconds;
-            drawCalls += s.drawCalls;
-            triangles += static_cast<double>(s.triangles);
-            ++frames;
-        }
-        double n = static_cast<double>(std::max<long long>(1, frames));
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-        state.counters["drawCalls"] = drawCalls / n;
-        state.counters["triangles"] = triangles / n;
-        state.counters["cpuBuildMs"] = cpuMs / n;
-        state.counters["cpuUiMs"] = uiMs / n;
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        state.counters["peakMemMB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
-        if (const char* png = std::getenv("VELDRANE_BENCH_PNG"))
-            offscreen.savePNG(std::string(png) + "_race_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+        bench::measureFrames(state, engine, offscreen, "race", width, height);
     }
     eng::KeyValueStore::shared().close();
     std::filesystem::remove(store);

@@ -4,6 +4,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" env LIBGL_ALWAYS_SOFTWARE=1 bench_render
 // With VELDRANE_BENCH_PNG=/some/prefix each case also writes its last frame as a PNG.
+#include "bench/render/FrameMeasure.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/gl/OffscreenRenderer.h"
@@ -13,20 +14,9 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <sys/resource.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <string>
 #include <memory>
 
 namespace {
-
-double peakMemoryMB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 void BM_RenderShowcaseFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -42,28 +32,7 @@ void BM_RenderShowcaseFrame(benchmark::State& state) {
     engine.loadScene(eng::SHOWCASE_SCENE);
     engine.runFrames(10);  // uploads and the first particles out of the way
     glFinish();
-
-    double cpuMs = 0, uiMs = 0, drawCalls = 0, triangles = 0;
-    long long frames = 0;
-    for (auto _ : state) {
-        engine.frame();
-        // Wait for the rasteriser: a frame counts once its pixels exist, as it would on screen.
-        glFinish();
-        const eng::RenderStats& s = offscreen.stats();
-        cpuMs += s.cpuMilliseconds;
-        uiMs += s.uiCpuMilliseconds;
-        drawCalls += s.drawCalls;
-        triangles += static_cast<double>(s.triangles);
-        ++frames;
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["drawCalls"] = drawCalls / static_cast<double>(std::max<long long>(1, frames));
-    state.counters["triangles"] = triangles / static_cast<double>(std::max<long long>(1, frames));
-    state.counters["cpuBuildMs"] = cpuMs / static_cast<double>(std::max<long long>(1, frames));
-    state.counters["cpuUiMs"] = uiMs / static_cast<double>(std::max<long long>(1, frames));
-    state.counters["peakMemMB"] = peakMemoryMB();
-    if (const char* png = std::getenv("VELDRANE_BENCH_PNG"))
-        offscreen.savePNG(std::string(png) + "_showcase_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    bench::measureFrames(state, engine, offscreen, "showcase", width, height);
     eng::Log::setStderrEnabled(true);
 }
 
