@@ -73,6 +73,18 @@ TexturePtr icon(const std::string& name, int size, const std::function<float(Vec
     return make(name + std::to_string(size), size, size, [=](float x, float y) { return coverage(distance({x / s, y / s}) * s); });
 }
 
+// A five-pointed star on the unit square, centred at (0.5, centreY), the first tip at a quarter turn:
+// ten corners alternating between the tips and the notches.
+std::vector<Vec2> starOutline(float tipRadius, float notchRadius, float centreY) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = math::PI / 2 + i * math::PI / 5;
+        float r = i % 2 ? notchRadius : tipRadius;
+        pts.push_back({0.5f + r * std::cos(a), centreY + r * std::sin(a)});
+    }
+    return pts;
+}
+
 struct Stroke {
     Vec2 from, to;
 };
@@ -183,12 +195,7 @@ TexturePtr padlock(int size) {
 }
 
 TexturePtr star(int size) {
-    std::vector<Vec2> pts;
-    for (int i = 0; i < 10; ++i) {
-        float a = math::PI / 2 + i * math::PI / 5;
-        float r = i % 2 ? 0.19f : 0.46f;
-        pts.push_back({0.5f + r * std::cos(a), 0.48f + r * std::sin(a)});
-    }
+    const std::vector<Vec2> pts = starOutline(0.46f, 0.19f, 0.48f);
     return icon("star", size, [pts](Vec2 p) { return polygonDistance(p, pts); });
 }
 
@@ -206,12 +213,7 @@ TexturePtr trophy(int size) {
 }
 
 TexturePtr coin(int size) {
-    std::vector<Vec2> starPts;
-    for (int i = 0; i < 10; ++i) {
-        float a = math::PI / 2 + i * math::PI / 5;
-        float r = i % 2 ? 0.09f : 0.22f;
-        starPts.push_back({0.5f + r * std::cos(a), 0.49f + r * std::sin(a)});
-    }
+    const std::vector<Vec2> starPts = starOutline(0.22f, 0.09f, 0.49f);
     return icon("coin", size, [starPts](Vec2 p) {
         float r = std::hypot(p.x - 0.5f, p.y - 0.5f);
         float disc = r - 0.46f;
