@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libbullet-dev libepoxy-dev libglm-dev libopenal-dev libsqlite3-dev
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev
   fonts-dejavu-core libimgui-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 sqlite3
+  libcpp-httplib-dev libssl-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 sqlite3
 )
 
 missing=()
