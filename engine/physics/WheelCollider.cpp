@@ -21,7 +21,7 @@ constexpr float BUMP_RECOVERY = 0.2f;
 constexpr float BUMP_MAX_PUSH = 2.f;
 // How far beyond its ray a wheel gathers the ground: a few steps' travel at racing speed, and
 // few enough triangles that testing them all beats a walk of the world's trees.
-constexpr float NEAR_MARGIN = 1.5f;
+constexpr float NEAR_MARGIN = 2.5f;
 
 float signOf(float v) { return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f); }
 
