@@ -56,9 +56,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // The base versions only note that the component has no such hook, so the engine stops
+    // calling it: most components implement one or two of the three per-frame hooks.
+    virtual void update() { _absentHooks |= NO_UPDATE; }
+    virtual void fixedUpdate() { _absentHooks |= NO_FIXED_UPDATE; }
+    virtual void lateUpdate() { _absentHooks |= NO_LATE_UPDATE; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationFocus(bool /*hasFocus*/) {}
@@ -81,6 +83,8 @@ private:
     bool _enableDelivered = false;  // onEnable delivered without a matching onDisable yet
     bool _destroyed = false;        // destruction requested
     bool _destroyDelivered = false;
+    static constexpr unsigned char NO_UPDATE = 1, NO_FIXED_UPDATE = 2, NO_LATE_UPDATE = 4;
+    unsigned char _absentHooks = 0;
 };
 
 } // namespace eng

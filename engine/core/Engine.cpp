@@ -36,8 +36,8 @@ void Engine::frame() {
     _inFrame = true;
     // Component::isActiveAndEnabled of a started component, read in place: the hook loops ask it
     // of every component several times a frame.
-    auto hookRuns = [](const Component* c) {
-        return c && c->_started && c->_enabled && !c->_destroyDelivered && c->_object &&
+    auto hookRuns = [](const Component* c, unsigned char absent) {
+        return c && !(c->_absentHooks & absent) && c->_started && c->_enabled && !c->_destroyDelivered && c->_object &&
                c->_object->_activeInHierarchy;
     };
     if (auto* manual = dynamic_cast<ManualClock*>(_clock.get())) manual->tick();
@@ -64,7 +64,7 @@ void Engine::frame() {
         size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = _components[i];
-            if (hookRuns(c)) c->fixedUpdate();
+            if (hookRuns(c, Component::NO_FIXED_UPDATE)) c->fixedUpdate();
         }
         for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->physicsStep(t._fixedDeltaTime);
         t._inFixed = false;
@@ -76,14 +76,14 @@ void Engine::frame() {
     size_t n = _components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
-        if (hookRuns(c)) c->update();
+        if (hookRuns(c, Component::NO_UPDATE)) c->update();
     }
     runInvokes();
     runRoutines();
     n = _components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
-        if (hookRuns(c)) c->lateUpdate();
+        if (hookRuns(c, Component::NO_LATE_UPDATE)) c->lateUpdate();
     }
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->render();
 

@@ -20,6 +20,12 @@ struct LogState {
     std::vector<LogSink*> sinks;
     bool toStderr = true;
     std::FILE* file = nullptr;
+    LogState() {
+        // Info lines can come by the thousand per second in a headless race: buffer them, and
+        // push everything out as soon as a warning or an error arrives (and at exit).
+        static char buffer[1 << 16];
+        std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+    }
 };
 LogState& state() {
     static LogState s;
@@ -34,10 +40,14 @@ void write(LogLevel level, std::string_view message) {
     // One message is one line: embedded newlines would split it for anyone reading the file.
     std::string line(message);
     std::replace(line.begin(), line.end(), '\n', ' ');
-    if (s.toStderr) std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
+    const bool urgent = level != LogLevel::Info;
+    if (s.toStderr) {
+        std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
+        if (urgent) std::fflush(stderr);
+    }
     if (s.file) {
         std::fprintf(s.file, "[%s] %s\n", logLevelName(level), line.c_str());
-        std::fflush(s.file);
+        if (urgent) std::fflush(s.file);
     }
     for (LogSink* sink : s.sinks) sink->write(level, line);
 }
@@ -72,6 +82,7 @@ void closeFile() {
     std::lock_guard lock(state().mutex);
     if (state().file) std::fclose(state().file);
     state().file = nullptr;
+    std::fflush(stderr);
 }
 } // namespace Log
 
