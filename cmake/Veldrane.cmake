@@ -27,3 +27,37 @@ function(veldrane_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
+
+# veldrane_add_subfolders([DEPTH2])
+# Adds every child folder (and with DEPTH2 every grandchild) of the calling folder that has a
+# CMakeLists.txt; each test, benchmark or tool folder owns its own.
+function(veldrane_add_subfolders)
+  cmake_parse_arguments(ARG "DEPTH2" "" "" ${ARGN})
+  set(_globs ${CMAKE_CURRENT_SOURCE_DIR}/*/)
+  if(ARG_DEPTH2)
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/*/*/)
+  endif()
+  file(GLOB _dirs LIST_DIRECTORIES true ${_globs})
+  list(SORT _dirs)
+  foreach(d IN LISTS _dirs)
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
+
+# veldrane_link_game(<target>)
+# Links every module library the game is made of, as one group since game modules call each
+# other; a module that is not in the build is simply left out.
+function(veldrane_link_game target)
+  set(_libs "")
+  foreach(lib core storage net platform physics anim render gl audio input ui debuggui mobileads
+              gamedata host sounds bike tracks race raceui frontend vr analytics adscore
+              immersiveads adplacement)
+    if(TARGET veldrane_${lib})
+      list(APPEND _libs veldrane_${lib})
+    endif()
+  endforeach()
+  string(JOIN "," _group ${_libs})
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${_group}>")
+endfunction()
