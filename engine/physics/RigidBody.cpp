@@ -391,21 +391,18 @@ Vec3 RigidBody::position() const { return transform().position(); }
 Quat RigidBody::rotation() const { return transform().rotation(); }
 
 void RigidBody::setPosition(Vec3 p) {
-    Transform& t = transform();
-    t.setPosition(p);
-    if (!_body) return;
-    btTransform com = bt::transform(t.position(), t.rotation()) * shift(_com);
-    _body->setCenterOfMassTransform(com);
-    setKinematicTarget(com);
-    _writtenPosition = t.position();
-    _writtenRotation = t.rotation();
-    refreshAabb();
+    transform().setPosition(p);
+    placeAtTransform();
 }
 
 void RigidBody::setRotation(Quat q) {
-    Transform& t = transform();
-    t.setRotation(q);
+    transform().setRotation(q);
+    placeAtTransform();
+}
+
+void RigidBody::placeAtTransform() {
     if (!_body) return;
+    const Transform& t = transform();
     btTransform com = bt::transform(t.position(), t.rotation()) * shift(_com);
     _body->setCenterOfMassTransform(com);
     setKinematicTarget(com);

@@ -139,6 +139,8 @@ private:
     static void recordLinks(Collider& c, const Transform& body, Vec3 bodyScale);
     void setKinematicTarget(const btTransform& com);
     void refreshAabb();
+    // Moves the body to where its transform now is, keeping its velocity (a teleport).
+    void placeAtTransform();
     void attach(Collider* c);
     void detach(Collider* c);
 
