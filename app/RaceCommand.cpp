@@ -57,13 +57,16 @@ public:
         app.add_option("--laps", _laps, "Laps of a lap race or time trial (1-9, default 1)");
         app.add_option("--level", _level, "Career level 1-40 whose difficulty and settings the race uses");
         app.add_option("--bike", _bike, "The player's bike 0-9 (default: the stored current bike)");
-        app.add_option("--career-level", _careerLevel, "Play career level 1-40 and settle it into the store");
+        _careerOption = app.add_option("--career-level", _careerLevel, "Play career level 1-40 and settle it into the store");
         app.add_flag("--result-json", _json, "Print the result as one JSON object");
         app.add_option("--write-waypoints", _waypointDir, "Rewrite the tracks' waypoint files into DIR and exit");
     }
 
     int configure(AppContext& ctx) override {
         if (!_waypointDir.empty()) return 0;
+        // Given at all, --career-level must name a level: 0 is not "none".
+        if (_careerOption->count() > 0 && (_careerLevel < 1 || _careerLevel > LevelData::levelTotalCount))
+            return fail("unknown career level " + std::to_string(_careerLevel) + " (1-40)");
         _active = !_track.empty() || _careerLevel != 0;
         if (!_active) return 0;
         if (!_track.empty() && _careerLevel != 0) return fail("use either --race or --career-level, not both");
@@ -241,6 +244,7 @@ private:
     std::string _track, _rule = "lap", _waypointDir;
     int _laps = 1, _level = 0, _bike = -1, _careerLevel = 0;
     bool _json = false, _active = false;
+    CLI::Option* _careerOption = nullptr;
     int _trackID = 0;
     PlayMethod _method = PlayMethod::Normal;
     LevelStruct _levelData;

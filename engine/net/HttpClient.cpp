@@ -65,6 +65,12 @@ bool HttpClient::isHttpUrl(const std::string& url) {
     CURLU* u = curl_url();
     if (!u) return false;
     bool ok = false;
+    // curl reads "http:///name" as if the host were "name"; an authority that is empty as
+    // written has no host, whatever follows it.
+    if (const size_t sep = url.find("://"); sep != std::string::npos && url.compare(sep + 3, 1, "/") == 0) {
+        curl_url_cleanup(u);
+        return false;
+    }
     // Without CURLU_GUESS_SCHEME a URL must carry its own scheme: it has to be absolute.
     if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
         char* scheme = nullptr;
@@ -113,6 +119,8 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Callback done, std::
     long timeoutMs = std::max(1L, static_cast<long>(request.timeoutSeconds * 1000.f));
     bool ok = curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    // A redirect is an answer, not a place to go: the caller decides what a 3xx means.
+    ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK;
     ok = ok && curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;

@@ -1,7 +1,7 @@
 #pragma once
 // Asynchronous HTTP requests on libcurl's multi interface, driven from the main loop: poll() moves
 // every transfer on without blocking and calls the callbacks of the finished ones. No threads.
-// TLS peer and host names are always verified; proxies come from the environment (http_proxy,
+// Redirects are never followed. TLS peer and host names are always verified; proxies come from the environment (http_proxy,
 // https_proxy, no_proxy) as curl reads them.
 //
 // The client is also an EngineSystem, so an engine can poll it at the start of every frame.
@@ -64,7 +64,7 @@ public:
     // that answers at length cannot make us hold megabytes.
     size_t maxResponseBytes = 1 << 20;
 
-    // True for an absolute http:// or https:// URL with a host.
+    // True for an absolute http:// or https:// URL with a host ("http:///x" has none).
     static bool isHttpUrl(const std::string& url);
 
     void beginFrame() override { poll(); }

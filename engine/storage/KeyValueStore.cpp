@@ -4,7 +4,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <set>
 #include <system_error>
 
 namespace eng {
@@ -13,7 +18,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Value = std::variant<int, std::string>;
+// Integers are kept at the width SQLite stores them; reals only come from a store edited by hand.
+using Value = std::variant<std::int64_t, double, std::string>;
+
+constexpr std::int64_t INT_LO = std::numeric_limits<int>::min();
+constexpr std::int64_t INT_HI = std::numeric_limits<int>::max();
+
+int saturate(std::int64_t v) { return static_cast<int>(std::clamp(v, INT_LO, INT_HI)); }
+
+// A number written as plain decimal text (surrounding blanks allowed), at any width.
+std::optional<std::int64_t> decimalText(const std::string& text) {
+    size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::nullopt;
+    size_t e = text.find_last_not_of(" \t") + 1;
+    const char* first = text.data() + b;
+    const char* last = text.data() + e;
+    if (*first == '+') ++first;
+    std::int64_t v = 0;
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (ec == std::errc::result_out_of_range) return *first == '-' ? std::numeric_limits<std::int64_t>::min()
+                                                                     : std::numeric_limits<std::int64_t>::max();
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return v;
+}
 
 // The table has no declared type on `value`, so SQLite keeps each value's own kind: an integer
 // stays an integer and a string that looks like a number stays a string.
@@ -81,6 +108,13 @@ struct KeyValueStore::Impl {
     // Buffered writes since the last flush; an empty optional is a deletion.
     std::map<std::string, std::optional<Value>> pending;
     bool clearAll = false;  // deleteAll() since the last flush
+    // Keys whose stored value has been reported as unusable as it stands, so a value read every
+    // frame is reported once.
+    mutable std::set<std::string> warned;
+
+    void warnOnce(const std::string& key, const std::string& what) const {
+        if (warned.insert(key).second) Log::warningf("KeyValueStore: {}", what);
+    }
 
     void closeDb() {
         if (db) sqlite3_close_v2(db);
@@ -136,6 +170,17 @@ struct KeyValueStore::Impl {
         return true;
     }
 
+    // A store can be read yet refuse every write (a read-only file or folder, `kv` replaced by
+    // a view): try one write and roll it back, so the caller hears of it before play starts
+    // rather than at the first save.
+    bool probeWritable(std::string& error) {
+        if (!exec(db, "BEGIN IMMEDIATE", &error)) return false;
+        bool ok = exec(db, "INSERT OR REPLACE INTO kv (key, value) VALUES (' write probe ', 0)", &error);
+        std::string ignored;
+        exec(db, "ROLLBACK", &ignored);
+        return ok;
+    }
+
     bool load(std::string& error) {
         Statement q(db, "SELECT key, value FROM kv");
         if (!q.ok()) {
@@ -149,11 +194,12 @@ struct KeyValueStore::Impl {
             if (!k) continue;
             std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(q.get(), 0)));
             switch (sqlite3_column_type(q.get(), 1)) {
-            case SQLITE_INTEGER: {
-                sqlite3_int64 v = sqlite3_column_int64(q.get(), 1);
-                loaded[key] = static_cast<int>(v);
+            case SQLITE_INTEGER:
+                loaded[key] = static_cast<std::int64_t>(sqlite3_column_int64(q.get(), 1));
                 break;
-            }
+            case SQLITE_FLOAT:
+                loaded[key] = sqlite3_column_double(q.get(), 1);
+                break;
             case SQLITE_TEXT: {
                 const unsigned char* t = sqlite3_column_text(q.get(), 1);
                 loaded[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
@@ -174,6 +220,7 @@ struct KeyValueStore::Impl {
     }
 
     void write(const std::string& key, std::optional<Value> v) {
+        warned.erase(key);
         if (v) values[key] = *v;
         else values.erase(key);
         pending[key] = std::move(v);
@@ -197,7 +244,8 @@ struct KeyValueStore::Impl {
                 sqlite3_clear_bindings(s);
                 sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
                 if (it->second) {
-                    if (auto* i = std::get_if<int>(&*it->second)) sqlite3_bind_int(s, 2, *i);
+                    if (auto* i = std::get_if<std::int64_t>(&*it->second)) sqlite3_bind_int64(s, 2, *i);
+                    else if (auto* d = std::get_if<double>(&*it->second)) sqlite3_bind_double(s, 2, *d);
                     else {
                         const std::string& str = std::get<std::string>(*it->second);
                         sqlite3_bind_text(s, 2, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
@@ -256,6 +304,13 @@ bool KeyValueStore::open(const fs::path& file) {
         }
     }
 
+    if (ok && !_impl->probeWritable(error)) {
+        // The progress read stays usable; what is earned stays buffered and each flush says why
+        // it cannot be kept.
+        Log::errorf("KeyValueStore: store '{}' cannot be written: {}; progress will not be saved", file.string(), error);
+        ok = false;
+    }
+
     if (earlyClear) {
         _impl->values.clear();
         _impl->clearAll = true;
@@ -278,11 +333,38 @@ const fs::path& KeyValueStore::file() const { return _impl->file; }
 
 bool KeyValueStore::hasKey(const std::string& key) const { return _impl->values.count(key) != 0; }
 
+std::optional<std::int64_t> KeyValueStore::getInt64(const std::string& key) const {
+    auto it = _impl->values.find(key);
+    if (it == _impl->values.end()) return std::nullopt;
+    if (const auto* i = std::get_if<std::int64_t>(&it->second)) return *i;
+    if (const auto* d = std::get_if<double>(&it->second)) {
+        if (!std::isfinite(*d)) {
+            _impl->warnOnce(key, fmt::format("stored {} = {} is not a finite number; ignoring it", key, *d));
+            return std::nullopt;
+        }
+        // Truncated toward zero, as a whole number of coins or seconds would be.
+        constexpr double LIMIT = 9.2e18;
+        std::int64_t v = static_cast<std::int64_t>(std::clamp(std::trunc(*d), -LIMIT, LIMIT));
+        _impl->warnOnce(key, fmt::format("stored {} = {} is a real number; reading it as {}", key, *d, v));
+        return v;
+    }
+    const std::string& text = std::get<std::string>(it->second);
+    if (auto v = decimalText(text)) return v;
+    return std::nullopt;
+}
+
 int KeyValueStore::getInt(const std::string& key, int defaultValue) const {
     auto it = _impl->values.find(key);
     if (it == _impl->values.end()) return defaultValue;
-    const int* v = std::get_if<int>(&it->second);
-    return v ? *v : defaultValue;
+    std::optional<std::int64_t> v = getInt64(key);
+    if (!v) {
+        if (std::holds_alternative<std::string>(it->second))
+            _impl->warnOnce(key, fmt::format("stored {} is text that is not a number; reading it as {}", key, defaultValue));
+        return defaultValue;
+    }
+    if (*v < INT_LO || *v > INT_HI)
+        _impl->warnOnce(key, fmt::format("stored {} = {} is outside the 32-bit range; reading it as {}", key, *v, saturate(*v)));
+    return saturate(*v);
 }
 
 std::string KeyValueStore::getString(const std::string& key, const std::string& defaultValue) const {
@@ -292,7 +374,7 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
     return v ? *v : defaultValue;
 }
 
-void KeyValueStore::setInt(const std::string& key, int value) { _impl->write(key, Value(value)); }
+void KeyValueStore::setInt(const std::string& key, int value) { _impl->write(key, Value(static_cast<std::int64_t>(value))); }
 void KeyValueStore::setString(const std::string& key, const std::string& value) { _impl->write(key, Value(value)); }
 void KeyValueStore::deleteKey(const std::string& key) {
     if (_impl->values.count(key) || _impl->pending.count(key)) _impl->write(key, std::nullopt);

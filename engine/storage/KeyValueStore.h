@@ -6,6 +6,7 @@
 // A store file that cannot be opened or is damaged is set aside (renamed, never deleted) with a
 // clear log line, and a fresh empty store takes its place, so the game starts from first-run
 // defaults instead of crashing.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,8 +31,12 @@ public:
     const std::filesystem::path& file() const;
 
     bool hasKey(const std::string& key) const;
-    // A key that holds the other kind (a string read as an int) gives the default.
+    // An integer read of a value wider than 32 bits saturates at the range's ends; a real is
+    // truncated; decimal text reads as its number. Anything else (other text, a string asked for
+    // and an integer stored) gives the default. Each unusable value is logged once.
     int getInt(const std::string& key, int defaultValue = 0) const;
+    // The stored number at full width, by the same rules; none when absent or not a number.
+    std::optional<std::int64_t> getInt64(const std::string& key) const;
     std::string getString(const std::string& key, const std::string& defaultValue = {}) const;
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);

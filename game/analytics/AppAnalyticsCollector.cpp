@@ -12,11 +12,18 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #ifndef VELDRANE_ANALYTICS_ENDPOINT
 #define VELDRANE_ANALYTICS_ENDPOINT ""
@@ -33,6 +40,65 @@ constexpr const char* ENDPOINT_ENV = "VELDRANE_ANALYTICS_ENDPOINT";
 // Frame times add up in floating point, so the poll that lands on the 5 s mark can read a hair
 // under it; without this slack that batch would wait a whole extra poll.
 constexpr double SPACING_TOLERANCE_SECONDS = 1e-3;
+constexpr const char* ACK_RECORD = "#ack ";
+
+// Writes all of `data` to a file descriptor, across short writes and interruptions.
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads a text file line by line without ever holding more than `maxLine` bytes of one line: a
+// longer line is skipped as it streams past. `onLine(text, terminated)` gets every line that
+// fits (the last one with `terminated` false when the file does not end in a line feed);
+// `onOversize(number, bytes)` every line that did not.
+template <class OnLine, class OnOversize>
+bool readLinesBounded(const std::string& path, size_t maxLine, OnLine onLine, OnOversize onOversize) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<char> chunk(64 * 1024);
+    std::string line;
+    size_t lineNumber = 1, oversizeBytes = 0;
+    bool skipping = false;
+    for (;;) {
+        size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
+        if (got == 0) break;
+        const char* p = chunk.data();
+        const char* end = p + got;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char* stop = nl ? nl : end;
+            const size_t n = static_cast<size_t>(stop - p);
+            if (skipping) {
+                oversizeBytes += n;
+            } else if (line.size() + n > maxLine) {
+                skipping = true;
+                oversizeBytes = line.size() + n;
+                std::string().swap(line);
+            } else {
+                line.append(p, n);
+            }
+            if (!nl) break;
+            if (skipping) onOversize(lineNumber, oversizeBytes);
+            else onLine(line, true);
+            skipping = false;
+            line.clear();
+            ++lineNumber;
+            p = nl + 1;
+        }
+    }
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (skipping) onOversize(lineNumber, oversizeBytes);
+    else if (!line.empty()) onLine(line, false);
+    return !readError;
+}
 
 std::string trimmed(const std::string& s) {
     const char* ws = " \t\r\n\v\f";
@@ -92,6 +158,10 @@ bool AppAnalyticsCollector::_endpointSet = false;
 std::string AppAnalyticsCollector::_endpoint;
 float AppAnalyticsCollector::_requestTimeoutSeconds = AppAnalyticsCollector::REQUEST_TIMEOUT_SECONDS;
 std::unique_ptr<eng::HttpClient> AppAnalyticsCollector::_http;
+int AppAnalyticsCollector::_journalFd = -1;
+size_t AppAnalyticsCollector::_journalLines = 0;
+bool AppAnalyticsCollector::_journalNeedsNewline = false;
+std::function<double()> AppAnalyticsCollector::_clock;
 
 // ---- producers ----
 
@@ -120,11 +190,12 @@ void AppAnalyticsCollector::CollectEvent(Json eventPayload) {
             return;
         }
         if (LogEventsToConsole) eng::Log::info("[AppAnalyticsCollector] collect " + line);
-        Pending.push_back(std::move(line));
-        TrimPendingToLimit();
         // The event stays queued in memory (and is uploaded) even when the file cannot be written.
         std::string error;
-        if (!RewritePendingFile(error)) eng::Log::warning("[AppAnalyticsCollector] collect failed: " + error);
+        if (!AppendJournalLine(line, error)) eng::Log::warning("[AppAnalyticsCollector] collect failed: " + error);
+        Pending.push_back(std::move(line));
+        TrimPendingToLimit();
+        CompactIfDue();
         ScheduleFlush();
     } catch (const std::exception& e) {
         eng::Log::warning(std::string("[AppAnalyticsCollector] collect failed: ") + e.what());
@@ -149,6 +220,8 @@ std::string AppAnalyticsCollector::GetEndpoint() {
     return VELDRANE_ANALYTICS_ENDPOINT;
 }
 
+void AppAnalyticsCollector::SetClockForTests(std::function<double()> now) { _clock = std::move(now); }
+
 void AppAnalyticsCollector::SetRequestTimeoutForTests(float seconds) {
     _requestTimeoutSeconds = seconds > 0 ? seconds : REQUEST_TIMEOUT_SECONDS;
 }
@@ -157,6 +230,9 @@ void AppAnalyticsCollector::ResetForNewRun() {
     if (AppAnalyticsCollectorRunner::instance && _flushCoroutine)
         AppAnalyticsCollectorRunner::instance->stopRoutine(_flushCoroutine);
     _http.reset();
+    CloseJournal();
+    _journalLines = 0;
+    _journalNeedsNewline = false;
     Pending.clear();
     _pendingFilePath.clear();
     _cachedAppVersion.clear();
@@ -210,14 +286,58 @@ void AppAnalyticsCollector::TrimPendingToLimit() {
     if (_uploading) _trimmedDuringUpload += removed;
 }
 
+void AppAnalyticsCollector::CloseJournal() {
+    if (_journalFd >= 0) ::close(_journalFd);
+    _journalFd = -1;
+}
+
+bool AppAnalyticsCollector::AppendJournalLine(const std::string& line, std::string& error) {
+    std::lock_guard lock(FileLock);
+    if (_journalFd < 0) {
+        _journalFd = ::open(_pendingFilePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (_journalFd < 0) {
+            error = fmt::format("cannot open {}: {}", _pendingFilePath, std::strerror(errno));
+            return false;
+        }
+    }
+    // One write per record, so a kill leaves at most this record torn.
+    std::string record;
+    record.reserve(line.size() + 2);
+    if (_journalNeedsNewline) record += '\n';
+    record += line;
+    record += '\n';
+    if (!writeAll(_journalFd, record.data(), record.size())) {
+        error = fmt::format("append to {} failed: {}", _pendingFilePath, std::strerror(errno));
+        // The file may now end in part of this record; the next record starts on a line of its own.
+        _journalNeedsNewline = true;
+        CloseJournal();
+        return false;
+    }
+    _journalNeedsNewline = false;
+    ++_journalLines;
+    return true;
+}
+
+void AppAnalyticsCollector::CompactIfDue() {
+    if (_journalLines < Pending.size() + COMPACT_DEAD_LINES) return;
+    RewriteOrWarn("compact pending");
+}
+
 bool AppAnalyticsCollector::RewritePendingFile(std::string& error) {
     std::lock_guard lock(FileLock);
     std::error_code ec;
     const fs::path path(_pendingFilePath);
+    // The appender's descriptor would point at the replaced file.
+    CloseJournal();
     if (Pending.empty()) {
         fs::remove(path, ec);
-        if (ec) error = fmt::format("cannot delete {}: {}", _pendingFilePath, ec.message());
-        return !ec;
+        if (ec) {
+            error = fmt::format("cannot delete {}: {}", _pendingFilePath, ec.message());
+            return false;
+        }
+        _journalLines = 0;
+        _journalNeedsNewline = false;
+        return true;
     }
     size_t bytes = 0;
     for (const std::string& line : Pending) bytes += line.size() + 1;
@@ -228,17 +348,19 @@ bool AppAnalyticsCollector::RewritePendingFile(std::string& error) {
         text += '\n';
     }
     // Written beside and renamed over the old file, so a crash mid-write leaves the old queue whole.
+    // Synced before the rename, so even a power cut finds either the old journal or all of this.
     const fs::path tmp = path.string() + ".tmp";
     {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = fmt::format("cannot write {}", tmp.string());
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = fmt::format("cannot write {}: {}", tmp.string(), std::strerror(errno));
             return false;
         }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            error = fmt::format("write to {} failed", tmp.string());
+        const bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+        const int writeErrno = errno;
+        ::close(fd);
+        if (!ok) {
+            error = fmt::format("write to {} failed: {}", tmp.string(), std::strerror(writeErrno));
             fs::remove(tmp, ec);
             return false;
         }
@@ -250,6 +372,8 @@ bool AppAnalyticsCollector::RewritePendingFile(std::string& error) {
         fs::remove(tmp, ignored);
         return false;
     }
+    _journalLines = Pending.size();
+    _journalNeedsNewline = false;
     return true;
 }
 
@@ -258,38 +382,73 @@ void AppAnalyticsCollector::RewriteOrWarn(const char* context) {
     if (!RewritePendingFile(error)) eng::Log::warningf("[AppAnalyticsCollector] {} failed: {}", context, error);
 }
 
-void AppAnalyticsCollector::LoadPendingFromDisk() {
-    Pending.clear();
-    std::error_code ec;
-    if (!fs::exists(_pendingFilePath, ec)) return;
-    bool changed = false;
-    try {
-        std::ifstream in(_pendingFilePath, std::ios::binary);
-        if (!in) {
-            eng::Log::warning("[AppAnalyticsCollector] load pending failed: cannot open " + _pendingFilePath);
+std::deque<std::string> AppAnalyticsCollector::ReplayJournal(const std::string& path, size_t* lines, bool* torn) {
+    std::deque<std::string> queue;
+    size_t count = 0;
+    bool cut = false;
+    auto onLine = [&](const std::string& raw, bool terminated) {
+        ++count;
+        std::string entry = trimmed(raw);
+        if (!terminated) {
+            // Only a whole event survives a kill mid-append: anything that is not a complete JSON
+            // object (an acknowledgement included) is the torn remains of one.
+            Json j = entry.empty() || entry[0] == '#' ? Json() : Json::parse(entry, nullptr, false);
+            if (!j.is_object()) {
+                cut = true;
+                if (!entry.empty())
+                    eng::Log::warningf("[AppAnalyticsCollector] load pending: dropped a torn last line of {} bytes", raw.size());
+                return;
+            }
+        }
+        if (entry.empty()) return;
+        if (entry.rfind(ACK_RECORD, 0) == 0) {
+            unsigned long long n = 0;
+            const char* first = entry.data() + std::strlen(ACK_RECORD);
+            auto [end, ec] = std::from_chars(first, entry.data() + entry.size(), n);
+            if (ec != std::errc() || end != entry.data() + entry.size()) {
+                eng::Log::warningf("[AppAnalyticsCollector] load pending: ignored a damaged record \"{}\"", preview(entry));
+                return;
+            }
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(std::min<unsigned long long>(n, queue.size())));
             return;
         }
-        std::string line;
-        size_t lineNumber = 0;
-        while (std::getline(in, line)) {
-            ++lineNumber;
-            std::string entry = trimmed(line);
-            if (entry.empty()) continue;
-            if (entry.size() > MAX_EVENT_BYTES) {
-                eng::Log::warningf("[AppAnalyticsCollector] load pending: dropped line {} of {} bytes (over the {} byte limit)",
-                                   lineNumber, entry.size(), MAX_EVENT_BYTES);
-                changed = true;
-                continue;
-            }
-            Pending.push_back(std::move(entry));
-        }
-        if (in.bad()) eng::Log::warning("[AppAnalyticsCollector] load pending failed: read error in " + _pendingFilePath);
+        queue.push_back(std::move(entry));
+        // The live queue drops its oldest at the cap after every event; so does the replay, so
+        // that an acknowledgement counts from the same head.
+        if (queue.size() > static_cast<size_t>(MAX_PENDING)) queue.pop_front();
+    };
+    auto onOversize = [&](size_t number, size_t bytes) {
+        ++count;
+        eng::Log::warningf("[AppAnalyticsCollector] load pending: dropped line {} of {} bytes (over the {} byte limit)",
+                           number, bytes, MAX_EVENT_BYTES);
+    };
+    if (!readLinesBounded(path, MAX_EVENT_BYTES, onLine, onOversize))
+        eng::Log::warning("[AppAnalyticsCollector] load pending failed: cannot read " + path);
+    if (lines) *lines = count;
+    if (torn) *torn = cut;
+    return queue;
+}
+
+void AppAnalyticsCollector::LoadPendingFromDisk() {
+    Pending.clear();
+    CloseJournal();
+    _journalLines = 0;
+    _journalNeedsNewline = false;
+    std::error_code ec;
+    // A compaction killed before its rename leaves its half-written copy; the journal is whole.
+    fs::remove(_pendingFilePath + ".tmp", ec);
+    if (!fs::exists(_pendingFilePath, ec)) return;
+    size_t lines = 0;
+    bool torn = false;
+    try {
+        Pending = ReplayJournal(_pendingFilePath, &lines, &torn);
     } catch (const std::exception& e) {
         eng::Log::warning(std::string("[AppAnalyticsCollector] load pending failed: ") + e.what());
     }
-    size_t before = Pending.size();
-    TrimPendingToLimit();
-    if (changed || Pending.size() != before) RewriteOrWarn("rewrite pending");
+    _journalLines = lines;
+    _journalNeedsNewline = torn;
+    // Every load starts from a compact journal: acknowledged, dropped and torn lines go.
+    if (lines != Pending.size() || torn) RewriteOrWarn("compact pending");
 }
 
 // ---- upload ----
@@ -405,7 +564,9 @@ eng::Routine AppAnalyticsCollector::PostBatch(std::vector<std::string> batch) {
     co_await std::move(finished);
 
     const eng::HttpResponse& r = result->response;
-    if (r.transportOk() && r.status > 0 && r.status < 400) {
+    // Only a 2xx says the server has the batch: a redirect (never followed) or anything else
+    // keeps it queued.
+    if (r.transportOk() && r.status >= 200 && r.status < 300) {
         AckBatch(std::max(0, count - _trimmedDuringUpload));
         _flushDelaySeconds = FLUSH_DELAY_SECONDS;
         _retryAfterFailure = false;
@@ -421,7 +582,14 @@ void AppAnalyticsCollector::AckBatch(int count) {
     if (count <= 0) return;
     size_t n = std::min(Pending.size(), static_cast<size_t>(count));
     Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(n));
-    RewriteOrWarn("rewrite pending");
+    if (Pending.empty()) {
+        RewriteOrWarn("rewrite pending");  // an empty queue leaves no file
+    } else {
+        std::string error;
+        if (!AppendJournalLine(ACK_RECORD + std::to_string(n), error))
+            eng::Log::warning("[AppAnalyticsCollector] rewrite pending failed: " + error);
+        CompactIfDue();
+    }
     // A short remainder is sent straight away rather than waiting out the spacing.
     if (!Pending.empty() && Pending.size() < static_cast<size_t>(BATCH_SIZE))
         _lastFlushTime = RealNow() - FLUSH_DELAY_SECONDS;
@@ -511,4 +679,10 @@ std::string AppAnalyticsCollector::NewGuid() {
     return fmt::format("{:016x}{:016x}", hi, lo);
 }
 
-double AppAnalyticsCollector::RealNow() { return eng::Time::realtimeSinceStartup(); }
+double AppAnalyticsCollector::RealNow() {
+    // Wall-clock time even in a headless run, whose engine clock races ahead: a dead endpoint
+    // gets one attempt per 5 real seconds, not thousands.
+    if (_clock) return _clock();
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}

@@ -3,7 +3,16 @@
 // and hands it to CollectEvent; the collector stamps the common fields, keeps the event in memory
 // and in "app_analytics_pending.jsonl" in the data directory (so it survives restarts), and
 // uploads the queue in batches of at most 10 to the ingestion endpoint, every 5 s after a failure,
-// until the server accepts them. Main thread only.
+// until the server accepts them (a 2xx answer; redirects are not followed). Main thread only.
+//
+// The pending file is a journal, appended to and never rewritten per event: each collected event
+// is one line of JSON, and each acknowledged batch one line "#ack N" (the N oldest events are
+// gone). Replaying it, with the 1024 cap applied after every event exactly as the live queue
+// does, gives the queue back. It is compacted (rewritten to the live events alone, beside the old
+// file and renamed over it) on load and whenever dead lines pass COMPACT_DEAD_LINES; a torn last
+// line, left by a kill in the middle of an append, is dropped on load. Appends are not synced to
+// the disk one by one: a killed process loses nothing the kernel already holds, and only a power
+// cut can cost the last few events; a compaction is synced before its rename.
 //
 //   auto e = AppAnalyticsCollector::NewEvent("immersive_ad_click");
 //   e["ad_name"] = "overlay_main";
@@ -13,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +45,9 @@ public:
     // A pending line longer than this is dropped (with a warning) rather than sent: no real event
     // comes near it, and a body the server refuses for its size would block the queue for good.
     static constexpr size_t MAX_EVENT_BYTES = 64 * 1024;
+    // Lines of the journal that no longer hold a queued event before it is compacted: the file
+    // stays within a few megabytes and a compaction comes once per thousands of events.
+    static constexpr size_t COMPACT_DEAD_LINES = 4 * MAX_PENDING;
 
     // Copied into every event as "is_test".
     static bool IsTestData;
@@ -67,6 +80,13 @@ public:
     static void ResetForNewRun();
     // Tests shorten the 10 s request timeout; 0 or less restores it.
     static void SetRequestTimeoutForTests(float seconds);
+    // The clock the 5 s spacing runs on: the wall clock (seconds) unless a test drives its own;
+    // an empty function restores the wall clock. Not cleared by ResetForNewRun.
+    static void SetClockForTests(std::function<double()> now);
+    // The queue a journal file holds, as a fresh run would load it (without touching the
+    // collector); `lines` receives the number of lines the file holds, `torn` whether its last
+    // line was cut off.
+    static std::deque<std::string> ReplayJournal(const std::string& path, size_t* lines = nullptr, bool* torn = nullptr);
 
 private:
     friend class AppAnalyticsCollectorRunner;
@@ -75,6 +95,9 @@ private:
     static void AppendCommonFields(Json& payload);
     static void TrimPendingToLimit();
     static bool RewritePendingFile(std::string& error);
+    static bool AppendJournalLine(const std::string& line, std::string& error);
+    static void CloseJournal();
+    static void CompactIfDue();
     static void LoadPendingFromDisk();
     static void ScheduleFlush();
     static bool CanScheduleFlush() { return true; }
@@ -116,4 +139,8 @@ private:
     static std::string _endpoint;
     static float _requestTimeoutSeconds;
     static std::unique_ptr<eng::HttpClient> _http;
+    static int _journalFd;            // the journal open for appending, -1 when closed
+    static size_t _journalLines;      // lines the journal file holds
+    static bool _journalNeedsNewline; // its last line was torn: end it before appending
+    static std::function<double()> _clock;
 };

@@ -96,10 +96,10 @@ void MainMenuGameControl::loadGameDataOnce() {
     MotoData::init();
     GameData::init();
     LevelData::getLevels();
-    // Every value is written back once per process, so the store file always holds the whole
-    // progress under its keys, first-run values included, for anyone inspecting it.
-    GameData::saveLevelTopScores();
-    GameData::saveAllData();
+    // The file holds the whole progress from the first start on, first-run values included;
+    // what a player already has is never written over.
+    GameData::writeFirstRunValues();
+    GameData::saveData();
 }
 
 void MainMenuGameControl::disableFakeloading() {

@@ -206,7 +206,8 @@ bool AchievementData::claim(int a) {
         eng::Log::errorf("AchievementData: achievement {} has a damaged next tier {}", a, n);
         return false;
     }
-    GameData::setGold(GameData::currentGold + achievementItems[a].reward[n]);
+    if (n >= static_cast<int>(achievementItems[a].reward.size())) return false;
+    GameData::setGold(GameData::saturatingAdd(GameData::currentGold, achievementItems[a].reward[static_cast<size_t>(n)]));
     GameData::setNextAchievementGetIndex(a, n + 1);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -44,6 +45,20 @@ int readIndexInt(const std::string& key, int defaultValue, int lo, int hi, int& 
     }
     return field;
 }
+
+// A stored quantity with a range (an upgrade level, a counter, the wallet): a value outside it is
+// pulled to the nearest end, so what the player earned is kept as far as the range allows.
+int readClampedInt(const std::string& key, int defaultValue, int lo, int hi, int& field) {
+    const int value = store().getInt(key, defaultValue);
+    field = std::clamp(value, lo, hi);
+    if (field != value) eng::Log::warningf("GameData: stored {} = {} is outside {}-{}; reading it as {}", key, value, lo, hi, field);
+    return field;
+}
+
+// The highest tier each achievement's rule can reach; a stored tier beyond it is damage.
+constexpr std::array<int, GameData::ACHIEVEMENT_COUNT> MAX_ACHIEVEMENT_TIER = {2, 3, 3, 4, 4, 2, 3, 4};
+
+constexpr int COUNT_MAX = std::numeric_limits<int>::max();
 
 void writeInt(const std::string& key, int value, int& field) {
     field = value;
@@ -273,6 +288,76 @@ void GameData::init() {
     saveData();
 }
 
+namespace {
+// Writes an integer key that is missing, or whose stored value the reader had to pull into range.
+// Choices that index a table (bike, track, colour) are left as stored: the reader already
+// ignores a bad one, and the player's next choice replaces it.
+void keepInt(const std::string& key, int field, bool clampable = true) {
+    if (!store().hasKey(key) || (clampable && store().getInt(key, field) != field)) store().setInt(key, field);
+}
+void keepString(const std::string& key, const std::string& field) {
+    if (!store().hasKey(key)) store().setString(key, field);
+}
+} // namespace
+
+void GameData::writeFirstRunValues() {
+    keepInt(IS_GRAVITY, gravitySwitch, false);
+    keepInt(CURRENT_PLAYERMOTO, currentPlayerMoto, false);
+    keepInt(CURRENT_TRACK, currentTrack, false);
+    // The wallet belongs to the host when there is one.
+    if (HostWallet::readMoney() < 0 && (!store().hasKey(MONEY) || store().getInt(MONEY, 0) != currentMoney)) setMoney(currentMoney);
+    if (HostWallet::readCoins() < 0 && (!store().hasKey(GOLD) || store().getInt(GOLD, 0) != currentGold)) setGold(currentGold);
+    keepInt(CURRENT_DATE, currentDate);
+    keepInt(FIRST_DATE, firstDate);
+    keepInt(HAS_SET_FIRST_DATE, setFirstDateSwitch, false);
+    keepInt(HAS_LOG_SECOND_DAY_DATA, logSecondDaySwitch, false);
+    keepInt(HAS_GET_TODAY_BONUS, getBonusSwitch, false);
+    keepInt(REWARDVIDEO_COUNT, rewardVideoCount);
+    keepInt(HAS_RATE, rateSwitch, false);
+    keepInt(HAS_SHOW_MORE_GAME, showMoreGameSwitch, false);
+    keepInt(HAS_CREATE_NAME, createNameSwitch, false);
+    keepString(PLAYER_NAME, playerName);
+    keepInt(IS_SOUND_ON, soundSwitch, false);
+    keepInt(IS_MUSIC_ON, musicSwitch, false);
+    keepInt(IS_NOTIFICATION_ON, notificationSwitch, false);
+    keepInt(HAS_MOTO_NUM, hasMotoNum);
+    keepInt(BUY_MOTO_COLOR_NUM, buyColorNum);
+    keepInt(UPGRADE_NUM, upgradeNum);
+    keepInt(COMPLETE_RACE_NUM, completeRaceNum);
+    keepInt(GAME_LENGTH, gameLength);
+    keepInt(RACE_GET_MONEY, raceGetMoney);
+    keepInt(BEST_SPEED, bestSpeed);
+    keepInt(BEST_SCORE, bestScore);
+    keepInt(GOLD_CUP_NUM, goldCupNum);
+    keepInt(SILVER_CUP_NUM, silverCupNum);
+    keepInt(BRONZE_CUP_NUM, bronzeCupNum);
+    for (int b = 0; b < MOTO_COUNT; ++b) {
+        keepInt(IS_MOTO_BUY[b], motoBuySwitch[b], false);
+        keepInt(MOTO_LEVEL[b], motoLevel[b]);
+        keepInt(IS_MOTO_UPGRADE[b], motoUpgradeSwitch[b], false);
+        keepString(START_UPGRADE_TIME[b], std::to_string(startUpgradeTime[b]));
+        keepInt(MOTO_COLOR_INDEX[b], motoColorIndex[b], false);
+    }
+    for (int c = 0; c < COLOR_COUNT; ++c) keepInt(IS_MOTO_COLOR_BUY[c], motoColorBuySwitch[c], false);
+    for (int n = 0; n < LEVEL_COUNT; ++n) {
+        keepInt(IS_LEVEL_UNLOCK[n], levelUnlockSwitch[n], false);
+        keepInt(LEVEL_RANK[n], levelRank[n]);
+        for (int r = 0; r < TOP_SCORE_COUNT; ++r) keepString(LEVEL_SCORE_AND_NAME[n][r], levelTop3ScoreAndName[n][r]);
+    }
+    for (int t = 0; t < TUTORIAL_COUNT; ++t) keepInt(HAS_PASS_TUTORIAL[t], hasPassTutorialSwitch[t], false);
+    for (int a = 0; a < ACHIEVEMENT_COUNT; ++a) {
+        keepInt(NEXT_ACHIEVEMENT_INDEX[a], nextAchievementGetIndex[a]);
+        keepInt(CAN_GET_ACHIEVEMENT_INDEX[a], canGetAchievementIndex[a]);
+    }
+}
+
+int GameData::saturatingAdd(int value, long long amount) {
+    const long long sum = static_cast<long long>(value) + amount;
+    const long long clamped = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (clamped != sum) eng::Log::warningf("GameData: {} + {} passes the counter's range; keeping {}", value, amount, clamped);
+    return static_cast<int>(clamped);
+}
+
 void GameData::saveData() {
     if (!store().flush()) eng::Log::error("GameData: saving progress failed; the changes stay pending");
 }
@@ -352,7 +437,8 @@ void GameData::setCurrentTrackID(int id) {
 
 int GameData::readMoney() {
     int host = HostWallet::readMoney();
-    currentMoney = host >= 0 ? host : store().getInt(MONEY, DEFAULT_MONEY);
+    if (host >= 0) currentMoney = host;
+    else readClampedInt(MONEY, DEFAULT_MONEY, 0, COUNT_MAX, currentMoney);
     return currentMoney;
 }
 void GameData::setMoney(int money) {
@@ -362,7 +448,8 @@ void GameData::setMoney(int money) {
 
 int GameData::readGold() {
     int host = HostWallet::readCoins();
-    currentGold = host >= 0 ? host : store().getInt(GOLD, 0);
+    if (host >= 0) currentGold = host;
+    else readClampedInt(GOLD, 0, 0, COUNT_MAX, currentGold);
     return currentGold;
 }
 void GameData::setGold(int gold) {
@@ -385,7 +472,7 @@ void GameData::setHasLogSecondDayData(bool temp) { writeSwitch(HAS_LOG_SECOND_DA
 bool GameData::readHasGetDailyBonus() { readSwitch(HAS_GET_TODAY_BONUS, 0, getBonusSwitch, hasGetDailyBonus); return hasGetDailyBonus; }
 void GameData::setHasGetDailyBonus(bool temp) { writeSwitch(HAS_GET_TODAY_BONUS, temp, hasGetDailyBonus); }
 
-int GameData::readRewardVideoCount() { return readInt(REWARDVIDEO_COUNT, 0, rewardVideoCount); }
+int GameData::readRewardVideoCount() { return readClampedInt(REWARDVIDEO_COUNT, 0, 0, COUNT_MAX, rewardVideoCount); }
 void GameData::setRewardVideoCount(int count) { writeInt(REWARDVIDEO_COUNT, count, rewardVideoCount); }
 
 bool GameData::readHasRate() { readSwitch(HAS_RATE, 0, rateSwitch, hasRate); return hasRate; }
@@ -419,28 +506,28 @@ void GameData::setIsMusicOn(bool temp) { writeSwitch(IS_MUSIC_ON, temp, isMusicO
 bool GameData::readIsNotificationOn() { readSwitch(IS_NOTIFICATION_ON, 1, notificationSwitch, isNotificationOn); return isNotificationOn; }
 void GameData::setIsNotificationOn(bool temp) { writeSwitch(IS_NOTIFICATION_ON, temp, isNotificationOn); }
 
-int GameData::readHasMotoNum() { return readInt(HAS_MOTO_NUM, 1, hasMotoNum); }
+int GameData::readHasMotoNum() { return readClampedInt(HAS_MOTO_NUM, 1, 0, COUNT_MAX, hasMotoNum); }
 void GameData::setHasMotoNum(int num) { writeInt(HAS_MOTO_NUM, num, hasMotoNum); }
-int GameData::readBuyColorNum() { return readInt(BUY_MOTO_COLOR_NUM, 0, buyColorNum); }
+int GameData::readBuyColorNum() { return readClampedInt(BUY_MOTO_COLOR_NUM, 0, 0, COUNT_MAX, buyColorNum); }
 void GameData::setBuyColorNum(int num) { writeInt(BUY_MOTO_COLOR_NUM, num, buyColorNum); }
-int GameData::readUpgradeNum() { return readInt(UPGRADE_NUM, 0, upgradeNum); }
+int GameData::readUpgradeNum() { return readClampedInt(UPGRADE_NUM, 0, 0, COUNT_MAX, upgradeNum); }
 void GameData::setUpgradeNum(int num) { writeInt(UPGRADE_NUM, num, upgradeNum); }
-int GameData::readCompleteRaceNum() { return readInt(COMPLETE_RACE_NUM, 0, completeRaceNum); }
+int GameData::readCompleteRaceNum() { return readClampedInt(COMPLETE_RACE_NUM, 0, 0, COUNT_MAX, completeRaceNum); }
 void GameData::setCompleteRaceNum(int num) { writeInt(COMPLETE_RACE_NUM, num, completeRaceNum); }
-int GameData::readGameLength() { return readInt(GAME_LENGTH, 0, gameLength); }
+int GameData::readGameLength() { return readClampedInt(GAME_LENGTH, 0, 0, COUNT_MAX, gameLength); }
 void GameData::setGameLength(int tempMinute) { writeInt(GAME_LENGTH, tempMinute, gameLength); }
-int GameData::readRaceGetMoney() { return readInt(RACE_GET_MONEY, 0, raceGetMoney); }
+int GameData::readRaceGetMoney() { return readClampedInt(RACE_GET_MONEY, 0, 0, COUNT_MAX, raceGetMoney); }
 void GameData::setRaceGetMoney(int money) { writeInt(RACE_GET_MONEY, money, raceGetMoney); }
-int GameData::readBestSpeed() { return readInt(BEST_SPEED, 0, bestSpeed); }
+int GameData::readBestSpeed() { return readClampedInt(BEST_SPEED, 0, 0, COUNT_MAX, bestSpeed); }
 void GameData::setBestSpeed(int speed) { writeInt(BEST_SPEED, speed, bestSpeed); }
-int GameData::readBestScore() { return readInt(BEST_SCORE, 0, bestScore); }
+int GameData::readBestScore() { return readClampedInt(BEST_SCORE, 0, 0, COUNT_MAX, bestScore); }
 void GameData::setBestScore(int score) { writeInt(BEST_SCORE, score, bestScore); }
 // The gold-cup count falls back to what is already counted, never to 0 over a live value.
-int GameData::readGoldCupNum() { return readInt(GOLD_CUP_NUM, goldCupNum, goldCupNum); }
+int GameData::readGoldCupNum() { return readClampedInt(GOLD_CUP_NUM, goldCupNum, 0, COUNT_MAX, goldCupNum); }
 void GameData::setGoldCupNum(int num) { writeInt(GOLD_CUP_NUM, num, goldCupNum); }
-int GameData::readSilverCupNum() { return readInt(SILVER_CUP_NUM, 0, silverCupNum); }
+int GameData::readSilverCupNum() { return readClampedInt(SILVER_CUP_NUM, 0, 0, COUNT_MAX, silverCupNum); }
 void GameData::setSilverCupNum(int num) { writeInt(SILVER_CUP_NUM, num, silverCupNum); }
-int GameData::readBronzeCupNum() { return readInt(BRONZE_CUP_NUM, 0, bronzeCupNum); }
+int GameData::readBronzeCupNum() { return readClampedInt(BRONZE_CUP_NUM, 0, 0, COUNT_MAX, bronzeCupNum); }
 void GameData::setBronzeCupNum(int num) { writeInt(BRONZE_CUP_NUM, num, bronzeCupNum); }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,7 +545,7 @@ void GameData::setIsMotoBuy(int motoID, bool temp) {
 
 int GameData::readMotoLevel(int motoID) {
     if (!validIndex(motoID, MOTO_COUNT, "bike")) return 1;
-    return readIndexInt(MOTO_LEVEL[motoID], 1, 1, GlobalData::motoMaxLevel, motoLevel[motoID]);
+    return readClampedInt(MOTO_LEVEL[motoID], 1, 1, GlobalData::motoMaxLevel, motoLevel[motoID]);
 }
 void GameData::setMotoLevel(int motoID, int level) {
     if (!validIndex(motoID, MOTO_COUNT, "bike")) return;
@@ -527,7 +614,8 @@ void GameData::setIsLevelUnlock(int levelID, bool temp) {
 
 int GameData::readLevelRank(int levelID) {
     if (!inRange(levelID, 1, LEVEL_COUNT)) return LEVEL_RANK_NONE;
-    return readInt(LEVEL_RANK[levelID - 1], LEVEL_RANK_NONE, levelRank[levelID - 1]);
+    // Any rank outside 1-7 is damage: read as never finished, so it unlocks nothing.
+    return readIndexInt(LEVEL_RANK[levelID - 1], LEVEL_RANK_NONE, 1, LEVEL_RANK_NONE, levelRank[levelID - 1]);
 }
 void GameData::setLevelRank(int levelID, int rank) {
     if (!inRange(levelID, 1, LEVEL_COUNT)) return;
@@ -558,7 +646,9 @@ void GameData::setHasPassTutorial(int tutorialID, bool temp) {
 
 int GameData::readNextAchievementGetIndex(int achievementID) {
     if (!validIndex(achievementID, ACHIEVEMENT_COUNT, "achievement")) return 0;
-    return readInt(NEXT_ACHIEVEMENT_INDEX[achievementID], 0, nextAchievementGetIndex[achievementID]);
+    // Past the last tier means complete: clamping never pays a tier twice.
+    return readClampedInt(NEXT_ACHIEVEMENT_INDEX[achievementID], 0, 0,
+                          MAX_ACHIEVEMENT_TIER[static_cast<size_t>(achievementID)] + 1, nextAchievementGetIndex[achievementID]);
 }
 void GameData::setNextAchievementGetIndex(int achievementID, int nextIndex) {
     if (!validIndex(achievementID, ACHIEVEMENT_COUNT, "achievement")) return;
@@ -566,7 +656,9 @@ void GameData::setNextAchievementGetIndex(int achievementID, int nextIndex) {
 }
 int GameData::readCanGetAchievementIndex(int achievementID) {
     if (!validIndex(achievementID, ACHIEVEMENT_COUNT, "achievement")) return -1;
-    return readInt(CAN_GET_ACHIEVEMENT_INDEX[achievementID], -1, canGetAchievementIndex[achievementID]);
+    // A tier no rule can reach reads as none; the rules raise it again from the counter.
+    return readIndexInt(CAN_GET_ACHIEVEMENT_INDEX[achievementID], -1, -1, MAX_ACHIEVEMENT_TIER[static_cast<size_t>(achievementID)],
+                        canGetAchievementIndex[achievementID]);
 }
 void GameData::setCanGetAchievementIndex(int achievementID, int canGetIndex) {
     if (!validIndex(achievementID, ACHIEVEMENT_COUNT, "achievement")) return;

@@ -124,6 +124,13 @@ public:
     static void saveAllData();
     // Writes the top-3 tables from the fields (no flush).
     static void saveLevelTopScores();
+    // The menu's first start of a process, after init: writes every key that is missing with its
+    // first-run value and every quantity the reader pulled into its range; anything else that
+    // is stored is left alone, so starting the game never resets progress. No flush.
+    static void writeFirstRunValues();
+    // value + amount held to the int range (with a warning when it had to be): counters and the
+    // wallet never wrap.
+    static int saturatingAdd(int value, long long amount);
 
     // Readers and writers of the single values.
     static bool readIsGravity();

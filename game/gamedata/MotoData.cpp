@@ -5,6 +5,8 @@
 #include "game/gamedata/TableText.h"
 #include "game/gamedata/Util.h"
 
+#include <array>
+#include <cmath>
 #include <vector>
 
 std::optional<std::string> MotoData::playerMotoAttribute;
@@ -18,6 +20,15 @@ namespace {
 constexpr int MOTO_COUNT = 10;
 constexpr int LEVELS = 6;
 constexpr int FIELD_COUNT = 7;
+
+struct FieldRange {
+    float lo, hi;
+};
+// By field: 2 top speed km/h, 3 seconds to 100 km/h, 4 braking metres, 5 upgrade price, 6 upgrade
+// seconds (fields 0 and 1 are not numbers the game reads).
+constexpr std::array<FieldRange, FIELD_COUNT> FIELD_RANGES = {
+    FieldRange{0, 0}, FieldRange{0, 0}, FieldRange{1, 1000}, FieldRange{0.1f, 120}, FieldRange{0.1f, 2000},
+    FieldRange{0, 1e9f}, FieldRange{0, 1e8f}};
 
 bool validMoto(int motoID) { return motoID >= 0 && motoID < MOTO_COUNT; }
 
@@ -33,7 +44,18 @@ std::vector<std::string> lineFields(const std::vector<std::string>& lines, int m
 std::optional<float> fieldValue(const std::vector<std::string>& fields, size_t field, int motoID, int levelID) {
     if (field >= fields.size() || TableText::trim(fields[field]).empty()) return std::nullopt;
     auto v = TableText::toFloat(fields[field]);
-    if (!v) eng::Log::errorf("MotoData: bike {} level {} field {} '{}' is not a number", motoID, levelID, field, fields[field]);
+    if (!v) {
+        eng::Log::errorf("MotoData: bike {} level {} field {} '{}' is not a number", motoID, levelID, field, fields[field]);
+        return v;
+    }
+    // What the garage and the physics can use: a finite value of a plausible size. Anything else
+    // (nan, inf, 1e10) would turn into nonsense prices, timers or torques further on.
+    const FieldRange& range = FIELD_RANGES[field < FIELD_RANGES.size() ? field : 0];
+    if (!std::isfinite(*v) || *v < range.lo || *v > range.hi) {
+        eng::Log::errorf("MotoData: bike {} level {} field {} '{}' is outside {}-{}", motoID, levelID, field,
+                         TableText::trim(fields[field]), range.lo, range.hi);
+        return std::nullopt;
+    }
     return v;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -38,7 +39,11 @@ StoredEntry parseEntry(const std::string& s) {
 
 int RaceSettlement::rewardFor(int rank, int rewardMoney) {
     int r = std::clamp(rank, 1, 6);
-    return static_cast<int>(GlobalData::rewardRatioWithRank[static_cast<size_t>(r - 1)] * static_cast<float>(rewardMoney));
+    // Multiplied in float as the table's ratios are written, then held to the int range: a large
+    // table reward must not overflow the pay.
+    const float reward = GlobalData::rewardRatioWithRank[static_cast<size_t>(r - 1)] * static_cast<float>(rewardMoney);
+    return static_cast<int>(std::clamp(static_cast<double>(std::trunc(reward)), static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 std::string RaceSettlement::formatTime(float seconds) {
@@ -97,9 +102,9 @@ SettlementResult RaceSettlement::settle(const SettlementInput& in) {
             out.loseMark = true;
         }
         // Cups count the first time each is reached on a level.
-        if (out.cup == CupShown::Gold && B > 1) GameData::setGoldCupNum(GameData::goldCupNum + 1);
-        if (out.cup == CupShown::Silver && B > 2) GameData::setSilverCupNum(GameData::silverCupNum + 1);
-        if (out.cup == CupShown::Bronze && B > 3) GameData::setBronzeCupNum(GameData::bronzeCupNum + 1);
+        if (out.cup == CupShown::Gold && B > 1) GameData::setGoldCupNum(GameData::saturatingAdd(GameData::goldCupNum, 1));
+        if (out.cup == CupShown::Silver && B > 2) GameData::setSilverCupNum(GameData::saturatingAdd(GameData::silverCupNum, 1));
+        if (out.cup == CupShown::Bronze && B > 3) GameData::setBronzeCupNum(GameData::saturatingAdd(GameData::bronzeCupNum, 1));
         if (R < B) GameData::setLevelRank(levelID, R);
         const int best = std::min(R, B);
         if ((!in.failed || in.rule == PlayMethod::KnockOut) && best <= 3 && levelID <= 39 && levelID >= 1) {
@@ -112,8 +117,8 @@ SettlementResult RaceSettlement::settle(const SettlementInput& in) {
         }
         // The reward is paid whatever the outcome.
         out.reward = rewardFor(R, in.level.rewardMoney);
-        GameData::setMoney(GameData::currentMoney + out.reward);
-        GameData::setRaceGetMoney(GameData::raceGetMoney + out.reward);
+        GameData::setMoney(GameData::saturatingAdd(GameData::currentMoney, out.reward));
+        GameData::setRaceGetMoney(GameData::saturatingAdd(GameData::raceGetMoney, out.reward));
         AchievementData::applyRaceMoney();
         GameData::saveData();
     }
@@ -147,11 +152,12 @@ SettlementResult RaceSettlement::settle(const SettlementInput& in) {
                 insertTop3(levelID, byDistance ? 'd' : 't', out.top3Name[r], byDistance ? out.top3Dis[r] : out.top3Time[r]);
 
     // Minutes played and races completed, for every race.
-    int minutes = static_cast<int>(std::trunc(in.secondsPlayed)) / 60;
-    GameData::setGameLength(GameData::gameLength + minutes);
+    const double seconds = std::isfinite(in.secondsPlayed) ? std::clamp(in.secondsPlayed, 0.0, 1e15) : 0.0;
+    const long long minutes = static_cast<long long>(std::trunc(seconds)) / 60;
+    GameData::setGameLength(GameData::saturatingAdd(GameData::gameLength, minutes));
     AchievementData::applyGameLength();
     GameData::saveData();
-    GameData::setCompleteRaceNum(GameData::completeRaceNum + 1);
+    GameData::setCompleteRaceNum(GameData::saturatingAdd(GameData::completeRaceNum, 1));
     AchievementData::applyCompleteRace();
     GameData::saveData();
     return out;

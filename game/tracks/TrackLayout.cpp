@@ -1,6 +1,7 @@
 #include "game/tracks/TrackLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 TrackGate gateAt(const CentreLine& line, const std::string& name, float s, float runoff) {
@@ -31,7 +32,10 @@ TrackLayout TrackLayout::build(const CentreLine& line, float runoff) {
     // Braking lesson: the tightest corner of the first half of the lap; the zone runs from 90 m
     // before its apex to the apex.
     float bestS = 0.25f * L, bestR = 1e9f;
-    for (float s = 120.f; s < 0.5f * L; s += 4.f) {
+    // Counted in whole steps: a float that adds 4 m at a time stops advancing on a huge lap.
+    const int steps = static_cast<int>(std::clamp(std::ceil((0.5f * L - 120.f) / 4.f), 0.f, 1e6f));
+    for (int k = 0; k < steps; ++k) {
+        const float s = 120.f + 4.f * static_cast<float>(k);
         float r = line.radiusAt(s);
         if (r < bestR) {
             bestR = r;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 TEST(Program, VersionAndHelp) {
     ProgramResult v = runVeldrane({"--version"});
@@ -47,5 +48,7 @@ TEST(Program, HeadlessRunCreatesTheStoreAndTheLogInTheDataDirectory) {
     std::string first;
     std::getline(log, first);
     EXPECT_FALSE(first.empty()) << "log lines go to veldrane.log as well";
-    EXPECT_EQ(first.front(), '[');
+    // A timestamp, then the line as standard error shows it; info lines stay out by default.
+    EXPECT_TRUE(std::regex_search(first, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(warning|error)\] )")))
+        << first;
 }

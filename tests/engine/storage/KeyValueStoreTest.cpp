@@ -132,7 +132,7 @@ TEST_F(KeyValueStoreTest, KindMismatchAndMissingKeysGiveTheDefault) {
     struct Case { const char* key; int intDefault; int wantInt; const char* wantString; };
     const Case cases[] = {
         {"count", -1, 42, "dflt"},    // an int read as a string
-        {"digits", -1, -1, "123"},    // a numeric-looking string stays a string
+        {"digits", -1, 123, "123"},   // decimal text reads as its number, and stays text
         {"empty", -5, -5, ""},
         {"missing", 9, 9, "dflt"},
     };

@@ -41,6 +41,7 @@ protected:
         newEngine();
     }
     void TearDown() override {
+        AppAnalyticsCollector::SetClockForTests({});
         engine.reset();
         AppAnalyticsCollector::ResetForNewRun();
         eng::KeyValueStore::shared().close();
@@ -57,6 +58,8 @@ protected:
         engine.reset();
         clock = std::make_shared<eng::ManualClock>(1.0 / 60);
         engine = std::make_unique<eng::Engine>(eng::EngineConfig{clock, 0.01f});
+        // The upload spacing runs on the wall clock; here it follows the manual one.
+        AppAnalyticsCollector::SetClockForTests([this] { return now(); });
     }
     double now() const { return engine->time().realtimeSinceStartup(); }
     // Runs frames until `seconds` more of (game and real) time have passed.
@@ -94,7 +97,13 @@ protected:
         for (int i = from; i < from + count; ++i) AppAnalyticsCollector::CollectEvent(event(i));
     }
     fs::path pendingFile() const { return dir / "app_analytics_pending.jsonl"; }
+    // The queue the pending file holds, as the next run would load it.
     std::vector<std::string> fileLines() const {
+        auto q = AppAnalyticsCollector::ReplayJournal(pendingFile().string());
+        return {q.begin(), q.end()};
+    }
+    // The file's lines as they are, records and all.
+    std::vector<std::string> rawFileLines() const {
         std::vector<std::string> out;
         std::ifstream in(pendingFile(), std::ios::binary);
         for (std::string line; std::getline(in, line);) out.push_back(line);

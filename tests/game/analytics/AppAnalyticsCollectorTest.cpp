@@ -155,7 +155,7 @@ TEST_F(CollectorTest, PendingFileIsReadBackTrimmedAndCapped) {
     AppAnalyticsCollector::RequestFlush();  // loads; the endpoint is empty, so nothing is sent
     EXPECT_EQ(AppAnalyticsCollector::PendingEvents().size(), 1024u);
     EXPECT_EQ(pendingNs().front(), 76);
-    auto lines = fileLines();
+    auto lines = rawFileLines();
     ASSERT_EQ(lines.size(), 1024u) << "a load that trims rewrites the file";
     EXPECT_EQ(lines.front(), event(76).dump());
 }

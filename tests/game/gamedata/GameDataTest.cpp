@@ -250,7 +250,7 @@ TEST_F(GameDataTest, DamagedUpgradeTimeReadsAsZeroAndTheLoadGoesOn) {
     EXPECT_TRUE(log.contains("'12x' of bike 3 is not a number"));
 }
 
-TEST_F(GameDataTest, DamagedChoicesThatIndexTablesReadAsTheirDefaults) {
+TEST_F(GameDataTest, DamagedChoicesAndLevelsReadInsideTheirTables) {
     // Each of these indexes a table (bikes, tracks, upgrade levels, paint colours) further on.
     store().setInt("currentPlayerMoto", 12);
     store().setInt("currentTrack", -3);
@@ -265,7 +265,7 @@ TEST_F(GameDataTest, DamagedChoicesThatIndexTablesReadAsTheirDefaults) {
     EXPECT_EQ(GameData::currentPlayerMoto, 0);
     EXPECT_EQ(GameData::currentTrack, 0);
     EXPECT_EQ(GameData::motoLevel[2], 1);
-    EXPECT_EQ(GameData::motoLevel[3], 1);
+    EXPECT_EQ(GameData::motoLevel[3], 6) << "a level past the top is pulled to the top";
     EXPECT_EQ(GameData::motoLevel[4], 6);
     EXPECT_EQ(GameData::motoColorIndex[1], 0);
     EXPECT_EQ(GameData::motoColorIndex[2], 4);
