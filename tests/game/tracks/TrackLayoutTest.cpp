@@ -4,10 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/gamedata/TrackData.h"
+#include "game/tracks/CentreLine.h"
 #include "game/tracks/TrackCatalog.h"
+#include "game/tracks/TrackLayout.h"
 #include "game/tracks/TrackWaypointFiles.h"
 #include "game/tracks/TrackWaypoints.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,3 +128,44 @@ TEST(TrackDefinition, MalformedFilesAreRejectedWithAReason) {
 }
 
 } // namespace
+
+// Files damaged the way an edited content folder damages them: each is refused at parse time
+// with the file and the line, instead of hanging the layout build, allocating gigabytes or
+// dividing by a zero-length lap.
+TEST(TrackDefinition, HostileLayoutsAreRefusedNamingTheFileAndLine) {
+    auto square = [](double side) {
+        std::string t = "model m\nwaypoints w\n";
+        const double pts[4][2] = {{0, 0}, {0, side}, {side, side}, {side, 0}};
+        for (auto& p : pts) t += fmt::format("point {} {} 0 0 12 grass\n", p[0], p[1]);
+        return t;
+    };
+    std::string zigzag = "model m\nwaypoints w\n";  // 10^7 m of lap inside the world box
+    for (int i = 0; i < 120; ++i) zigzag += fmt::format("point {} {} 0 0 12 grass\n", i % 2 ? 90000 : -90000, i * 10);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"a lap of 3e9 m", square(7.5e8), "broken line 4: point (0, 750000000, 0) is not a finite position"},
+        {"a lap of 1e7 m", zigzag, "broken line 3: a lap of"},
+        {"four coincident points", square(0), "broken line 4: the point repeats the one before it"},
+        {"the last point closes on the first", square(200) + "point 0.1 0 0 0 12 grass\n", "the last point repeats the first one"},
+        {"a lap under 100 m", square(10), "is outside 100-100000 m"},
+        {"an infinite elevation", "model m\nwaypoints w\npoint 0 0 1e39 0 12 grass\n", "malformed \"point\""},
+        {"a road 1 km wide", "model m\nwaypoints w\npoint 0 0 0 0 1000 grass\n", "width 1000"},
+        {"an origin out of the world", "model m\nwaypoints w\norigin 0 0 1e6\n", "broken line 3: malformed \"origin\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::LogCapture log;
+        EXPECT_FALSE(TrackDefinition::parse(c.text, "broken").has_value());
+        EXPECT_TRUE(log.contains(eng::LogLevel::Error, c.why));
+    }
+    // The smallest lap still accepted builds its layout (the braking search has no steps to take).
+    auto small = TrackDefinition::parse(square(40), "small");
+    ASSERT_TRUE(small.has_value());
+    CentreLine line(*small);
+    TrackLayout layout = TrackLayout::build(line, 10.f);
+    EXPECT_TRUE(std::isfinite(layout.endBrake.position.x));
+    EXPECT_GT(line.length(), 100.f);
+}
