@@ -293,7 +293,7 @@ namespace {
 // Choices that index a table (bike, track, colour) are left as stored: the reader already
 // ignores a bad one, and the player's next choice replaces it.
 void keepInt(const std::string& key, int field, bool clampable = true) {
-    if (!store().hasKey(key) || (clampable && store().getInt(key, field) != field)) store().setInt(key, field);
+    if (!store().hasKey(key) || (clampable && store().getInt64(key).value_or(field) != field)) store().setInt(key, field);
 }
 void keepString(const std::string& key, const std::string& field) {
     if (!store().hasKey(key)) store().setString(key, field);
@@ -305,8 +305,8 @@ void GameData::writeFirstRunValues() {
     keepInt(CURRENT_PLAYERMOTO, currentPlayerMoto, false);
     keepInt(CURRENT_TRACK, currentTrack, false);
     // The wallet belongs to the host when there is one.
-    if (HostWallet::readMoney() < 0 && (!store().hasKey(MONEY) || store().getInt(MONEY, 0) != currentMoney)) setMoney(currentMoney);
-    if (HostWallet::readCoins() < 0 && (!store().hasKey(GOLD) || store().getInt(GOLD, 0) != currentGold)) setGold(currentGold);
+    if (HostWallet::readMoney() < 0 && store().getInt64(MONEY).value_or(-1) != currentMoney) setMoney(currentMoney);
+    if (HostWallet::readCoins() < 0 && store().getInt64(GOLD).value_or(-1) != currentGold) setGold(currentGold);
     keepInt(CURRENT_DATE, currentDate);
     keepInt(FIRST_DATE, firstDate);
     keepInt(HAS_SET_FIRST_DATE, setFirstDateSwitch, false);

@@ -2,8 +2,12 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdint>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -331,3 +335,71 @@ TEST_F(KeyValueStoreTest, WritesBeforeOpenAreCommittedAfterIt) {
 }
 
 } // namespace
+
+// Values as someone editing the file with sqlite3 leaves them: integer reads saturate at the
+// 32-bit ends, decimal text and reals read as their number, anything else as the default, and
+// each bad value is reported once however often it is read.
+TEST_F(KeyValueStoreTest, HandEditedValuesReadSafely) {
+    {
+        KeyValueStore a;
+        ASSERT_TRUE(a.open(file));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO kv VALUES ('wide', 5000000000), ('wideLow', -4294967297), ('text', '500'),"
+                           "('padded', ' 42 '), ('junk', '12abc'), ('real', 12.7), ('negReal', -3.9), ('huge', 1e300),"
+                           "('hugeText', '99999999999999999999'), ('blob', X'00ff')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    eng::LogCapture log;
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file));
+    struct Case { const char* key; int want; std::optional<std::int64_t> wide; };
+    const Case cases[] = {
+        {"wide", INT32_MAX, 5000000000LL}, {"wideLow", INT32_MIN, -4294967297LL}, {"text", 500, 500},
+        {"padded", 42, 42},                {"junk", -1, std::nullopt},           {"real", 12, 12},
+        {"negReal", -3, -3},               {"huge", INT32_MAX, 9200000000000000000LL},
+        {"hugeText", INT32_MAX, INT64_MAX}, {"blob", -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(s.getInt(c.key, -1), c.want);
+        EXPECT_EQ(s.getInt(c.key, -1), c.want);
+        EXPECT_EQ(s.getInt64(c.key), c.wide);
+    }
+    EXPECT_EQ(log.count("stored wide = 5000000000 is outside the 32-bit range; reading it as 2147483647"), 1);
+    EXPECT_EQ(log.count("stored real = 12.7 is a real number; reading it as 12"), 1);
+    EXPECT_EQ(log.count("stored junk is text that is not a number"), 1);
+    EXPECT_EQ(s.getString("text"), "500") << "text stays text";
+    // A write replaces the bad value; writing it back keeps the width the game can hold.
+    s.setInt("wide", 7);
+    ASSERT_TRUE(s.flush());
+    KeyValueStore b;
+    ASSERT_TRUE(b.open(file));
+    EXPECT_EQ(b.getInt("wide"), 7);
+}
+
+// A store that reads but refuses writes is reported when it is opened, not at the first save
+// that would silently lose a race's progress; what it holds can still be read.
+TEST_F(KeyValueStoreTest, StoreThatTakesNoWriteIsReportedAtOpen) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE t (key TEXT PRIMARY KEY, value); INSERT INTO t VALUES ('money', 900);"
+                           "CREATE VIEW kv AS SELECT key, value FROM t;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    eng::LogCapture log;
+    KeyValueStore s;
+    EXPECT_FALSE(s.open(file));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "cannot be written"));
+    EXPECT_EQ(s.getInt("money"), 900);
+    s.setInt("money", 1000);
+    EXPECT_FALSE(s.flush());
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "because it is a view"));
+    EXPECT_TRUE(setAsideFiles().empty()) << "a readable store is not treated as damaged";
+}

@@ -86,6 +86,33 @@ TEST(MotoDataTest, TruncatedAndDamagedTablesGiveNeutralValues) {
     EXPECT_EQ(MotoData::getBaseValue(9, 0), -1);
 }
 
+// Numbers no bike can have are refused like a missing field (and logged), instead of turning
+// into an undefined integer price or a nonsense torque.
+TEST(MotoDataTest, NonFiniteAndOutOfRangeFieldsCountAsMissing) {
+    BikeTable t("header\n"
+                "moto1,1,100,5,40,0,0\n"
+                "moto1,2,nan,inf,-inf,nan,inf\n"
+                "moto1,3,1e10,0,1e10,1e10,-5\n"
+                "moto1,4,120,4,30,1e9,100000000\n");
+    eng::LogCapture log;
+    struct Case { const char* what; float got, want; };
+    const Case cases[] = {
+        {"top speed nan -> level 1", MotoData::getCurrentMotoValue(0, 0, 2), 100},
+        {"top speed 1e10 -> level 1", MotoData::getCurrentMotoValue(0, 0, 3), 100},
+        {"acceleration inf -> level 1", MotoData::getCurrentMotoValue(0, 1, 2), 5},
+        {"acceleration 0 -> level 1", MotoData::getCurrentMotoValue(0, 1, 3), 5},
+        {"braking -inf -> level 1", MotoData::getCurrentMotoValue(0, 3, 2), 40},
+        {"price nan", static_cast<float>(MotoData::getUpGradePrice(0, 2)), -1},
+        {"time inf", static_cast<float>(MotoData::getUpGradeTime(0, 2)), -1},
+        {"price 1e10", static_cast<float>(MotoData::getUpGradePrice(0, 3)), -1},
+        {"time -5", static_cast<float>(MotoData::getUpGradeTime(0, 3)), -1},
+        {"price at its limit", static_cast<float>(MotoData::getUpGradePrice(0, 4)), 1e9f},
+        {"time at its limit", static_cast<float>(MotoData::getUpGradeTime(0, 4)), 1e8f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(c.got, c.want) << c.what;
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "bike 0 level 2 field 5 'nan' is outside 0-1000000000"));
+}
+
 TEST(MotoDataTest, ShippedTableMakesEveryUpgradeAndEveryBikeWorthIt) {
     ASSERT_TRUE(MotoData::init());
     for (int b = 0; b < 10; ++b) {

@@ -22,10 +22,16 @@
 #include "game/race/GameController.h"
 #include "engine/audio/AudioSource.h"
 
+#include "game/raceui/RaceSettlement.h"
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <filesystem>
 #include <unistd.h>
 
@@ -392,4 +398,80 @@ TEST_F(MainMenuStartTest, TheCameraGlidesToTheRequestedViewAndStops) {
     for (int i = 0; i < 600 && m.control->motoToLeft; ++i) engine->frame();
     EXPECT_FALSE(m.control->motoToLeft);
     EXPECT_LT(glm::length(m.control->cameraNormalPos - m.camera->transform().position()), 0.1f);
+}
+
+// Hostile values left in the store by hand (sqlite3), each in a store of its own: what the game
+// reads, what the menu's first start leaves in the file, and what a career race settled on top
+// of it gives (level 1, finished 6th: a reward of 300, no cup, no unlock).
+TEST_F(MainMenuStartTest, HostileStoredValuesReadClampAndSettleWithoutWrapping) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* sql;                     // the stored value as SQL writes it
+        std::function<int()> field;
+        int read;                            // the field after the start
+        const char* stored;                  // the key in the file after the start, as sqlite prints it
+        int settled;                         // the field after the race
+    };
+    const int MAX = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"wide money", "money", "5000000000", [] { return GameData::currentMoney; }, MAX, "2147483647", MAX},
+        {"negative money", "money", "-50", [] { return GameData::currentMoney; }, 0, "0", 300},
+        {"money as text", "money", "'500'", [] { return GameData::currentMoney; }, 500, "500", 800},
+        {"wide gold", "gold", "4294967297", [] { return GameData::currentGold; }, MAX, "2147483647", MAX},
+        {"gold as a real", "gold", "12.7", [] { return GameData::currentGold; }, 12, "12.7", 12},
+        {"wide best score", "bestScore", "2147483648", [] { return GameData::bestScore; }, MAX, "2147483647", MAX},
+        {"money earned at the edge", "raceGetmoney", "2147483500", [] { return GameData::raceGetMoney; }, 2147483500,
+         "2147483500", MAX},
+        {"races at the edge", "completeraceNum", "2147483647", [] { return GameData::completeRaceNum; }, MAX,
+         "2147483647", MAX},
+        {"upgrade level past the top", "motolevel3", "9", [] { return GameData::motoLevel[3]; }, 6, "6", 6},
+        {"current bike out of the table", "currentPlayerMoto", "42", [] { return GameData::currentPlayerMoto; }, 0, "42", 0},
+        {"best rank 0", "levelrank1", "0", [] { return GameData::levelRank[0]; }, 7, "7", 6},
+        {"reached tier 99", "cangetachievement2", "99", [] { return GameData::canGetAchievementIndex[2]; }, -1, "-1", -1},
+        {"next tier -5", "nextachievementget3", "-5", [] { return GameData::nextAchievementGetIndex[3]; }, 0, "0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::KeyValueStore::shared().close();
+        std::filesystem::remove_all(dir);
+        freshProcess();
+        GameData::goldCupNum = 0;
+        openStore();
+        eng::KeyValueStore::shared().close();
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((dir / "progress.db").c_str(), &db), SQLITE_OK);
+            const std::string sql = fmt::format("INSERT INTO kv VALUES ('{}', {})", c.key, c.sql);
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        openStore();
+        startMenu();
+        EXPECT_EQ(c.field(), c.read);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2((dir / "progress.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            sqlite3_stmt* q = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT CAST(value AS TEXT) FROM kv WHERE key = ?1", -1, &q, nullptr), SQLITE_OK);
+            sqlite3_bind_text(q, 1, c.key, -1, SQLITE_STATIC);
+            ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), c.stored);
+            sqlite3_finalize(q);
+            sqlite3_close(db);
+        }
+        // Level 1 was never finished: the 6th place must not unlock level 2.
+        SettlementInput in;
+        in.career = true;
+        in.level = LevelStruct{1, 1, 0, 1, 3, 0, 0, 1000};
+        in.rule = PlayMethod::Normal;
+        for (int i = 0; i < 6; ++i) in.entrants[static_cast<size_t>(i)] = {"r" + std::to_string(i), 0, i == 5, i + 1, 60.f, 1000.f};
+        in.playerSlot = 5;
+        in.secondsPlayed = 61;
+        SettlementResult out = RaceSettlement::settle(in);
+        EXPECT_EQ(out.reward, 300);
+        EXPECT_EQ(c.field(), c.settled);
+        EXPECT_FALSE(GameData::isLevelUnlock[1]);
+        EXPECT_GE(GameData::currentMoney, 0) << "the wallet never wraps";
+    }
 }
