@@ -390,11 +390,12 @@ std::deque<std::string> AppAnalyticsCollector::ReplayJournal(const std::string& 
         ++count;
         std::string entry = trimmed(raw);
         if (!terminated) {
+            // The file must end in a line feed before anything is appended to it.
+            cut = true;
             // Only a whole event survives a kill mid-append: anything that is not a complete JSON
             // object (an acknowledgement included) is the torn remains of one.
             Json j = entry.empty() || entry[0] == '#' ? Json() : Json::parse(entry, nullptr, false);
             if (!j.is_object()) {
-                cut = true;
                 if (!entry.empty())
                     eng::Log::warningf("[AppAnalyticsCollector] load pending: dropped a torn last line of {} bytes", raw.size());
                 return;

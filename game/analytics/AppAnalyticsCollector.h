@@ -85,7 +85,7 @@ public:
     static void SetClockForTests(std::function<double()> now);
     // The queue a journal file holds, as a fresh run would load it (without touching the
     // collector); `lines` receives the number of lines the file holds, `torn` whether its last
-    // line was cut off.
+    // line lacks its line feed (cut off by a kill, or kept when it is still a whole event).
     static std::deque<std::string> ReplayJournal(const std::string& path, size_t* lines = nullptr, bool* torn = nullptr);
 
 private:

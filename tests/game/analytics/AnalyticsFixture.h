@@ -102,6 +102,19 @@ protected:
         auto q = AppAnalyticsCollector::ReplayJournal(pendingFile().string());
         return {q.begin(), q.end()};
     }
+    std::string rawFileText() const {
+        std::ifstream in(pendingFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void writeRawFile(const std::string& text) const {
+        std::ofstream out(pendingFile(), std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    static std::vector<Json> parsedLines(const std::vector<std::string>& lines) {
+        std::vector<Json> out;
+        for (const std::string& l : lines) out.push_back(Json::parse(l));
+        return out;
+    }
     // The file's lines as they are, records and all.
     std::vector<std::string> rawFileLines() const {
         std::vector<std::string> out;

@@ -193,11 +193,21 @@ TEST_F(UploadTest, MisbehavingServersKeepEveryEvent) {
     RawLoopbackServer garbage("\x13\x37 this is not HTTP\r\n\r\n");
     RawLoopbackServer hangUp("");
     RawLoopbackServer badStatus("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\n{{{");
+    // Only a 2xx acknowledges: a redirect is neither followed nor taken as delivery.
+    RawLoopbackServer toFile("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    RawLoopbackServer moved("HTTP/1.1 301 Moved Permanently\r\nLocation: " + server.url() +
+                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    RawLoopbackServer serverError("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    RawLoopbackServer noContent("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
     struct Case { const char* name; std::string url; bool accepted; };
     const Case cases[] = {
         {"garbage reply", garbage.url(), false},
         {"connection closed", hangUp.url(), false},
         {"200 with a garbage body", badStatus.url(), true},  // the body is ignored
+        {"302 to file://", toFile.url(), false},
+        {"301 to the real server", moved.url(), false},
+        {"500", serverError.url(), false},
+        {"204", noContent.url(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +229,27 @@ TEST_F(UploadTest, MisbehavingServersKeepEveryEvent) {
             EXPECT_EQ(fileLines().size(), 10u);
         }
     }
+    EXPECT_EQ(server.requestCount(), 0) << "the 301 was not followed";
+}
+
+// A headless run's engine clock races far ahead of the wall clock; the retry spacing must not
+// follow it, or a dead endpoint is hammered thousands of times a second.
+TEST_F(UploadTest, RetrySpacingFollowsTheWallClockNotTheEngines) {
+    RawLoopbackServer dead("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    AppAnalyticsCollector::SetEndpoint(dead.url());
+    double wall = 100;
+    AppAnalyticsCollector::SetClockForTests([&] { return wall; });
+    collect(0, 12);
+    advance(0.55);  // the loop's poll wakes on game time
+    ASSERT_TRUE(pumpUntil([&] { return dead.connections() >= 1 && !AppAnalyticsCollector::IsUploading(); }));
+    advance(600);  // ten minutes of engine time, no wall time at all
+    pumpBriefly();
+    EXPECT_EQ(dead.connections(), 1);
+    wall += 5.1;
+    advance(0.6);
+    ASSERT_TRUE(pumpUntil([&] { return dead.connections() >= 2 && !AppAnalyticsCollector::IsUploading(); }));
+    EXPECT_EQ(dead.connections(), 2);
+    EXPECT_EQ(pendingNs(), range(0, 12));
 }
 
 // The cap drops the oldest events while a batch of them is in flight; the acknowledgement must
@@ -236,6 +267,36 @@ TEST_F(UploadTest, CapDuringAnUploadDoesNotLoseUnsentEvents) {
     ASSERT_EQ(server.batchSizes().front(), 10);
     EXPECT_EQ(pendingNs().front(), 10) << "events 10, 11 and 12 were never sent and must stay";
     EXPECT_EQ(AppAnalyticsCollector::PendingEvents().size(), 1017u);
+    // The journal replays to the same queue: cap drops and the acknowledgement line up.
+    EXPECT_EQ(fileLines(), std::vector<std::string>(AppAnalyticsCollector::PendingEvents().begin(),
+                                                     AppAnalyticsCollector::PendingEvents().end()));
+}
+
+// An acknowledged batch is a record in the journal, so a kill afterwards never brings it back;
+// a kill while a batch is in flight (or before its record is whole) sends only that batch again.
+TEST_F(UploadTest, KillAfterAnAcknowledgementResendsOnlyTheBatchInFlight) {
+    AppAnalyticsCollector::SetEndpoint("");
+    collect(0, 12);
+    AppAnalyticsCollector::SetEndpoint(server.url());
+    server.setStallSeconds(0.3f);
+    AppAnalyticsCollector::RequestFlush();
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("batch POST ok"); }));
+    ASSERT_TRUE(pumpUntil([] { return AppAnalyticsCollector::IsUploading(); }));  // 10 and 11 in flight
+    const auto raw = rawFileLines();
+    ASSERT_EQ(raw.size(), 13u);
+    EXPECT_EQ(raw.back(), "#ack 10");
+    // Killed now: the next run has exactly the batch that was in flight.
+    resetRun();
+    newEngine();
+    AppAnalyticsCollector::SetEndpoint("");
+    AppAnalyticsCollector::RequestFlush();
+    EXPECT_EQ(pendingNs(), range(10, 2));
+    // An acknowledgement torn by a kill counts as not written: its batch goes again.
+    writeRawFile(rawFileText() + "#ack 2");
+    resetRun();
+    AppAnalyticsCollector::SetEndpoint("");
+    AppAnalyticsCollector::RequestFlush();
+    EXPECT_EQ(pendingNs(), range(10, 2));
 }
 
 TEST_F(UploadTest, RunnerSurvivesSceneChanges) {

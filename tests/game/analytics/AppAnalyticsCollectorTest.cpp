@@ -121,7 +121,8 @@ TEST_F(CollectorTest, QueueIsCappedAtTheNewest1024) {
 }
 
 TEST_F(CollectorTest, InvalidEndpointsQueueWithoutUploading) {
-    const char* endpoints[] = {"", "ftp://127.0.0.1/ingest", "127.0.0.1:8787/ingest", "/ingest", "not a url", "https://"};
+    const char* endpoints[] = {"",          "ftp://127.0.0.1/ingest", "127.0.0.1:8787/ingest", "/ingest",
+                               "not a url", "https://",              "http:///nohost",        "https:////x"};
     for (const char* endpoint : endpoints) {
         SCOPED_TRACE(endpoint);
         resetRun();
@@ -179,3 +180,67 @@ TEST_F(CollectorTest, PendingPathTakenByAFolder) {
 }
 
 } // namespace
+
+// The journal after a kill at any byte of an append: every event whose line was complete is
+// there, the torn one is not, and the next run's compaction leaves a clean file that takes new
+// events on their own lines.
+TEST_F(CollectorTest, KillAtAnyByteOfAnAppendKeepsEveryCollectedEvent) {
+    collect(0, 3);
+    const std::string whole = rawFileText();
+    collect(3, 1);
+    const std::string withFourth = rawFileText();
+    ASSERT_EQ(withFourth.substr(0, whole.size()), whole) << "collecting appends, never rewrites";
+    for (size_t cut = whole.size(); cut <= withFourth.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        writeRawFile(withFourth.substr(0, cut));
+        resetRun();
+        AppAnalyticsCollector::RequestFlush();  // loads
+        // Only a cut after the closing brace still holds the fourth event whole.
+        const bool kept = cut >= withFourth.size() - 1;
+        EXPECT_EQ(pendingNs(), kept ? range(0, 4) : range(0, 3));
+        AppAnalyticsCollector::CollectEvent(event(9));
+        std::vector<int> want = kept ? range(0, 4) : range(0, 3);
+        want.push_back(9);
+        EXPECT_EQ(ns(parsedLines(rawFileLines())), want) << "one clean event per line after the load";
+    }
+}
+
+// A kill during a compaction (its copy half written, never renamed) leaves the journal whole.
+TEST_F(CollectorTest, KillDuringACompactionLeavesTheJournalWhole) {
+    collect(0, 1030);  // the cap drops 0-5; the journal holds all 1030 lines
+    const std::vector<int> live = pendingNs();
+    EXPECT_EQ(live, range(6, 1024));
+    EXPECT_EQ(rawFileLines().size(), 1030u);
+    { std::ofstream(pendingFile().string() + ".tmp") << event(5000).dump() << "\n{\"torn"; }
+    resetRun();
+    AppAnalyticsCollector::RequestFlush();
+    EXPECT_EQ(pendingNs(), live);
+    EXPECT_FALSE(fs::exists(pendingFile().string() + ".tmp"));
+    EXPECT_EQ(rawFileLines().size(), live.size()) << "the load compacted the journal";
+}
+
+TEST_F(CollectorTest, DeadLinesPastTheThresholdCompactTheJournal) {
+    collect(0, AppAnalyticsCollector::MAX_PENDING);
+    // Every further event drops one: the journal grows until the dead lines pass the threshold.
+    collect(AppAnalyticsCollector::MAX_PENDING, static_cast<int>(AppAnalyticsCollector::COMPACT_DEAD_LINES) - 1);
+    EXPECT_EQ(rawFileLines().size(), AppAnalyticsCollector::MAX_PENDING + AppAnalyticsCollector::COMPACT_DEAD_LINES - 1);
+    collect(0, 1);
+    EXPECT_EQ(rawFileLines().size(), static_cast<size_t>(AppAnalyticsCollector::MAX_PENDING));
+    EXPECT_EQ(ns(parsedLines(rawFileLines())), pendingNs());
+}
+
+// A pending line far over the limit is skipped as it streams past, never held whole.
+TEST_F(CollectorTest, OversizedPendingLineIsSkippedWhileReading) {
+    {
+        std::ofstream out(pendingFile(), std::ios::binary);
+        out << event(1).dump() << "\n";
+        const std::string block(1 << 20, 'x');
+        out << "{\"big\":\"";
+        for (int i = 0; i < 8; ++i) out << block;  // an 8 MB line
+        out << "\"}\n" << event(2).dump() << "\n";
+    }
+    AppAnalyticsCollector::RequestFlush();
+    EXPECT_EQ(pendingNs(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "dropped line 2 of 8388618 bytes (over the 65536 byte limit)"));
+    EXPECT_EQ(rawFileLines().size(), 2u);
+}
