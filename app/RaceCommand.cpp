@@ -79,6 +79,9 @@ public:
             _levelData = LevelData::levels[static_cast<size_t>(id - 1)];
         }
         if (_careerLevel != 0) {
+            if (_levelData.trackID < 0 || _levelData.trackID > 8 || _levelData.raceType < 1 || _levelData.raceType > 3)
+                return fail("career level " + std::to_string(_careerLevel) + " names track " + std::to_string(_levelData.trackID) +
+                            " and rule " + std::to_string(_levelData.raceType) + ", which do not exist (see gameData/levelData)");
             _trackID = _levelData.trackID;
             _method = static_cast<PlayMethod>(_levelData.raceType);
         } else {

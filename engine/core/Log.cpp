@@ -70,6 +70,7 @@ LogState& state() {
 
 namespace Log {
 void write(LogLevel level, std::string_view message) {
+    if (!enabled(level)) return;  // nobody takes it: not even a copy is made
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     // One message is one line: embedded newlines would split it for anyone reading the file.

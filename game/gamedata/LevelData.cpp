@@ -6,6 +6,7 @@
 #include "game/gamedata/TableText.h"
 #include "game/gamedata/Util.h"
 
+#include <algorithm>
 #include <vector>
 
 std::optional<std::string> LevelData::levelOriginData;
@@ -13,6 +14,10 @@ std::string LevelData::levelData;
 std::array<LevelStruct, LevelData::levelTotalCount> LevelData::levels{};
 
 namespace {
+
+constexpr int MAX_REWARD = 100000000;
+constexpr int MAX_LAPS = 9;
+constexpr int MAX_KNOCKOUT_SECONDS = 600;
 
 // A field that is missing or not a number reads as 0 and is reported once per lookup.
 int intField(const std::vector<std::string>& fields, size_t index, int levelID) {
@@ -48,6 +53,21 @@ LevelStruct parseLevel(const std::vector<std::string>& lines, int levelID) {
     }
     level.rewardMoney = intField(fields, 6, levelID);
     level.difficulty = intField(fields, 7, levelID);
+    // Counts the race and the wallet use are held to what a race can be: a negative reward
+    // would take money, a lap count of a million would never end.
+    auto clampField = [levelID](int& v, int lo, int hi, const char* what) {
+        if (v >= lo && v <= hi) return;
+        const int was = v;
+        v = std::clamp(v, lo, hi);
+        eng::Log::errorf("LevelData: level {} has {} {}, outside {}-{}; using {}", levelID, what, was, lo, hi, v);
+    };
+    clampField(level.rewardMoney, 0, MAX_REWARD, "reward");
+    switch (static_cast<PlayMethod>(level.raceType)) {
+    case PlayMethod::Normal: clampField(level.lapsInNormal, 1, MAX_LAPS, "laps"); break;
+    case PlayMethod::KnockOut: clampField(level.timePerKnockOut, 1, MAX_KNOCKOUT_SECONDS, "seconds per knock-out"); break;
+    case PlayMethod::TimeTrail: clampField(level.lapsInTimeTrail, 1, MAX_LAPS, "time-trial laps"); break;
+    default: break;
+    }
     // Kept as written, so the table's author sees the same number the log names.
     if (level.trackID < 0 || level.trackID > 8)
         eng::Log::errorf("LevelData: level {} names track {}, which does not exist", levelID, level.trackID);

@@ -286,6 +286,21 @@ TEST(LevelDataTest, DamagedLinesGiveEmptyRecordsAndALogLine) {
     LevelData::init();
 }
 
+// Counts a race and the wallet rely on are held to what a race can be, each with its log line.
+TEST(LevelDataTest, CountsOutsideTheirRangesAreClamped) {
+    LevelData::levelData = "h\n1,0,1,1000000,0,0,-500,1\n2,0,2,0,0,0,2000000000,1\n3,0,3,0,0,-2,100,1\n";
+    eng::LogCapture log;
+    LevelData::getLevels();
+    EXPECT_EQ(LevelData::levels[0].lapsInNormal, 9);
+    EXPECT_EQ(LevelData::levels[0].rewardMoney, 0);
+    EXPECT_EQ(LevelData::levels[1].timePerKnockOut, 1);
+    EXPECT_EQ(LevelData::levels[1].rewardMoney, 100000000);
+    EXPECT_EQ(LevelData::levels[2].lapsInTimeTrail, 1);
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "level 1 has reward -500, outside 0-100000000; using 0"));
+    EXPECT_TRUE(log.contains(eng::LogLevel::Error, "level 1 has laps 1000000, outside 1-9; using 9"));
+    LevelData::init();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Achievements
 
