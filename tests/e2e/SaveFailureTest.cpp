@@ -150,3 +150,27 @@ TEST(SaveFailure, DamagedTrackFileRefusesTheRace) {
     EXPECT_TRUE(says(r, "agt line 4: the point repeats the one before it")) << r.err;
     EXPECT_TRUE(says(r, "the layout of track 2 is missing or damaged")) << r.err;
 }
+
+// A run logs warnings and errors by default (a three-lap race writes about a kilobyte); info
+// lines only with --verbose or --log-level info, on standard error as in the file.
+TEST(LogOptions, DefaultIsWarningAndVerboseAddsInfoLines) {
+    TempDir dir;
+    auto run = [&](const std::string& sub, std::vector<std::string> extra) {
+        std::vector<std::string> args{"--headless", "--frames", "30", "--data-dir", (dir.path / sub).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ProgramResult r = runVeldrane(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::ifstream in(dir.path / sub / "veldrane.log");
+        std::string file((std::istreambuf_iterator<char>(in)), {});
+        return std::make_pair(r.err, file);
+    };
+    auto [quietErr, quietFile] = run("quiet", {});
+    EXPECT_EQ(quietErr.find("[info]"), std::string::npos);
+    EXPECT_EQ(quietFile.find("[info]"), std::string::npos);
+    EXPECT_NE(quietFile.find("[error] .....start"), std::string::npos) << "the game's notices keep their text";
+    for (const char* flag : {"--verbose", "--log-level=info"}) {
+        auto [err, file] = run(flag[2] == 'v' ? "verbose" : "info", {flag});
+        EXPECT_NE(err.find("[info]"), std::string::npos) << flag;
+        EXPECT_NE(file.find("[info]"), std::string::npos) << flag;
+    }
+}
