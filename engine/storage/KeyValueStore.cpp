@@ -108,6 +108,7 @@ struct KeyValueStore::Impl {
     // Buffered writes since the last flush; an empty optional is a deletion.
     std::map<std::string, std::optional<Value>> pending;
     bool clearAll = false;  // deleteAll() since the last flush
+    bool writable = false;  // the open file took a trial write
     // Keys whose stored value has been reported as unusable as it stands, so a value read every
     // frame is reported once.
     mutable std::set<std::string> warned;
@@ -271,7 +272,7 @@ KeyValueStore::KeyValueStore() : _impl(std::make_unique<Impl>()) {}
 KeyValueStore::~KeyValueStore() { close(); }
 
 bool KeyValueStore::open(const fs::path& file) {
-    if (_impl->db && file == _impl->file) return true;
+    if (_impl->db && file == _impl->file) return _impl->writable;
     // Switching files: the old one gets its writes, then nothing of it carries over. Writes made
     // while no file was open are kept and land in the new file at the next flush.
     if (_impl->db) close();
@@ -310,6 +311,7 @@ bool KeyValueStore::open(const fs::path& file) {
         Log::errorf("KeyValueStore: store '{}' cannot be written: {}; progress will not be saved", file.string(), error);
         ok = false;
     }
+    _impl->writable = ok;
 
     if (earlyClear) {
         _impl->values.clear();
@@ -323,6 +325,7 @@ void KeyValueStore::close() {
     if (!_impl->db) return;
     if (hasPendingWrites()) flush();
     _impl->closeDb();
+    _impl->writable = false;
     _impl->values.clear();
     _impl->pending.clear();
     _impl->clearAll = false;

@@ -23,8 +23,10 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Opens or creates the store file (its folder is created too). False only when no store
-    // could be had at all; the store then keeps working in memory.
+    // Opens or creates the store file (its folder is created too). False when no store could be
+    // had at all (the store then keeps working in memory) or when the file refuses a trial write
+    // (a read-only file or folder, a `kv` that is not a table): its values are still read, and
+    // every flush fails with the reason, so nothing is lost while the caller says so.
     bool open(const std::filesystem::path& file);
     void close();
     bool isOpen() const;

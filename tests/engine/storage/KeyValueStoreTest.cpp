@@ -396,6 +396,7 @@ TEST_F(KeyValueStoreTest, StoreThatTakesNoWriteIsReportedAtOpen) {
     eng::LogCapture log;
     KeyValueStore s;
     EXPECT_FALSE(s.open(file));
+    EXPECT_FALSE(s.open(file)) << "asking again gives the same answer";
     EXPECT_TRUE(log.contains(eng::LogLevel::Error, "cannot be written"));
     EXPECT_EQ(s.getInt("money"), 900);
     s.setInt("money", 1000);
