@@ -2,8 +2,10 @@
 #include "engine/platform/BuildInfo.h"
 #include "tests/game/analytics/AnalyticsFixture.h"
 
+#include <csignal>
 #include <regex>
 #include <set>
+#include <sys/wait.h>
 
 namespace {
 
@@ -202,6 +204,47 @@ TEST_F(CollectorTest, KillAtAnyByteOfAnAppendKeepsEveryCollectedEvent) {
         std::vector<int> want = kept ? range(0, 4) : range(0, 3);
         want.push_back(9);
         EXPECT_EQ(ns(parsedLines(rawFileLines())), want) << "one clean event per line after the load";
+    }
+}
+
+// A real kill: a child collects as fast as it can and reports each event once CollectEvent has
+// returned; killed at some point, the next run finds every reported event, in order, and at
+// most the one that was being appended besides.
+TEST_F(CollectorTest, KilledWhileCollectingKeepsEveryReportedEvent) {
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        resetRun();
+        fs::remove(pendingFile());
+        collect(0, 1);  // initialises in the parent: the user id is stored before the fork
+        int pipeFd[2];
+        ASSERT_EQ(::pipe(pipeFd), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(pipeFd[0]);
+            for (int i = 1;; ++i) {
+                AppAnalyticsCollector::CollectEvent(event(i));
+                (void)!::write(pipeFd[1], &i, sizeof i);
+            }
+        }
+        ::close(pipeFd[1]);
+        const int killAfter = 100 + 150 * round;
+        int reported = 0;
+        for (int got = 0; ::read(pipeFd[0], &got, sizeof got) == sizeof got;) {
+            reported = got;
+            if (got >= killAfter) ::kill(pid, SIGKILL);
+        }
+        ::close(pipeFd[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        resetRun();
+        AppAnalyticsCollector::RequestFlush();  // loads what the killed run left
+        const std::vector<int> got = pendingNs();
+        ASSERT_GE(got.size(), static_cast<size_t>(reported + 1));
+        EXPECT_LE(got.size(), static_cast<size_t>(reported + 2));
+        EXPECT_EQ(got, range(0, static_cast<int>(got.size())));
     }
 }
 
