@@ -143,8 +143,29 @@ TEST_F(HttpClientTest, UrlCheck) {
         {"https://", false},
         {"mailto:someone@example.org", false},
         {"not a url", false},
+        {"http:///nohost", false},  // curl alone would read "nohost" as the host
+        {"https:////ingest.example.org", false},
+        {"http://user@/x", false},
     };
     for (const Case& c : cases) EXPECT_EQ(HttpClient::isHttpUrl(c.url), c.ok) << c.url;
+}
+
+// A redirect comes back to the caller as the answer it is; nothing follows it, least of all to a
+// file:// URL.
+TEST_F(HttpClientTest, RedirectsAreNotFollowed) {
+    RawLoopbackServer target("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    RawLoopbackServer toTarget("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + target.url() +
+                               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    RawLoopbackServer toFile("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    for (RawLoopbackServer* server : {&toTarget, &toFile}) {
+        auto r = sendAndWait(post(server->url()));
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->transportOk()) << r->error;
+        EXPECT_GE(r->status, 300);
+        EXPECT_LT(r->status, 400);
+        EXPECT_TRUE(r->body.empty());
+    }
+    EXPECT_EQ(target.connections(), 0);
 }
 
 TEST_F(HttpClientTest, OversizedResponseAndCancel) {
