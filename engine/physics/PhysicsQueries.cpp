@@ -261,7 +261,7 @@ int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit
     physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), nullptr);
     cb.all = &hits;
     _impl->world->rayTest(from, to, cb);
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    physics::stableSortInPlace(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->physicsId() < b.collider->physicsId();
     });

@@ -298,8 +298,8 @@ void PhysicsWorld::Impl::writeBack() {
             b->_depth = depth;
             writeOrder.push_back(b);
         }
-    std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                     [](const RigidBody* a, const RigidBody* b) { return a->_depth < b->_depth; });
+    physics::stableSortInPlace(writeOrder.begin(), writeOrder.end(),
+                              [](const RigidBody* a, const RigidBody* b) { return a->_depth < b->_depth; });
     for (RigidBody* b : writeOrder) {
         const btTransform& com = b->_body->getCenterOfMassTransform();
         btTransform obj = com * btTransform(btQuaternion::getIdentity(), bt::vec(-b->_com));

@@ -37,6 +37,22 @@ RigidBody* bodyOf(const btCollisionObject* o);
 
 using LayerMatrix = std::array<std::uint32_t, 32>;
 
+// A stable sort that never allocates (std::stable_sort takes a temporary buffer from the heap):
+// the lists sorted every step are short and mostly in order already, where insertion is quick.
+template <class It, class Less> void stableSortInPlace(It first, It last, Less less) {
+    if (first == last) return;
+    for (It i = first + 1; i != last; ++i) {
+        if (!less(*i, *(i - 1))) continue;
+        auto value = std::move(*i);
+        It j = i;
+        do {
+            *j = std::move(*(j - 1));
+            --j;
+        } while (j != first && less(value, *(j - 1)));
+        *j = std::move(value);
+    }
+}
+
 inline bool layersCollide(const LayerMatrix& m, int a, int b) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return true;
     return (m[static_cast<size_t>(a)] >> b) & 1u;
