@@ -239,6 +239,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
     // Rays that look only for bikes and the like skip the level's trees altogether.
     if ((mask & _impl->staticLayers()) == 0)
         _impl->castBodies(cb);
+    else if (!cb.triggers)
+        _impl->castCached(cb);
     else
         _impl->world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;

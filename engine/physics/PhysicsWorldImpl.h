@@ -178,6 +178,18 @@ struct PhysicsWorld::Impl {
     void castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin);
     // The ray against the bodies (and, if it wants them, their triggers) alone.
     void castBodies(physics::RayCallback& ray);
+    // A closest-hit ray that wants no triggers, answered like castNear from one of a few
+    // neighbourhoods the world keeps for the rays cast again and again from about the same place
+    // (a computer rider's look-ahead moves a few decimetres a step); where the neighbourhood holds
+    // too many triangles for a plain walk to pay, the world's own trees answer instead.
+    void castCached(physics::RayCallback& ray);
+    struct RayNeighbourhood {
+        physics::NearbyTriangles near;
+        std::uint64_t lastUse = 0;
+        bool crowded = false;
+    };
+    std::array<RayNeighbourhood, 16> rayNeighbourhoods;
+    std::uint64_t rayUses = 0;
     // The layers that some static collider is on: a ray whose mask misses them all need only
     // try the bodies.
     std::uint32_t staticLayers();

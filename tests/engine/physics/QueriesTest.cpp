@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace eng;
 using namespace physics_test;
 
@@ -99,6 +101,62 @@ TEST_F(Queries, ARayForBodyLayersOnlyPassesTheLevelAndSeesAStaticThatJoinsThoseL
     ASSERT_TRUE(Physics::raycast({0, 1, 20}, {0, 0, -1}, &hit, 100.f, moto));
     EXPECT_EQ(hit.collider, wall);
     EXPECT_NEAR(hit.distance, 9.75f, 1e-3f);
+}
+
+// Rays cast again and again from about the same place are answered from kept neighbourhoods of
+// static triangles: a walk along the road, a wall that moves and one that goes away must give the
+// same nearest hit as the world's own trees (which raycastAll walks).
+TEST_F(Queries, RepeatedRaysAnswerAsTheWorldsTreesDoWhileTheStaticsChange) {
+    const std::uint32_t mask = LayerMask::getMask({"Default", "Road"});
+    auto expectSameAsTrees = [&](Vec3 from, Vec3 dir, float dist, const char* when) {
+        RaycastHit hit;
+        std::vector<RaycastHit> all;
+        bool hits = Physics::raycast(from, dir, &hit, dist, mask);
+        Physics::raycastAll(from, dir, all, dist, mask);
+        ASSERT_EQ(hits, !all.empty()) << when << " from z " << from.z;
+        if (!hits) return;
+        EXPECT_EQ(hit.collider, all.front().collider) << when << " from z " << from.z;
+        EXPECT_NEAR(hit.distance, all.front().distance, 1e-4f) << when << " from z " << from.z;
+        EXPECT_EQ(hit.triangleIndex, all.front().triangleIndex) << when << " from z " << from.z;
+    };
+    int wallHits = 0, roadHits = 0;
+    for (int i = 0; i < 120; ++i) {
+        const float z = -20.f + 0.25f * static_cast<float>(i);
+        const Vec3 at{0.3f, 1.f, z};
+        expectSameAsTrees(at, {0, 0, 1}, 11.9f, "look-ahead");
+        expectSameAsTrees(at, {0.2f, -1.f, 0.4f}, 3.f, "down to the road");
+        RaycastHit hit;
+        if (Physics::raycast(at, {0, 0, 1}, &hit, 11.9f, mask)) wallHits += hit.collider == wall;
+        if (Physics::raycast(at, {0.2f, -1.f, 0.4f}, &hit, 3.f, mask)) roadHits += hit.collider == road;
+    }
+    EXPECT_GT(wallHits, 10);
+    EXPECT_GT(roadHits, 100);
+    // The wall moves nearer, then away altogether: the same rays see it go.
+    wall->object().transform().setPosition({0, 1, 6});
+    wall->syncTransform();
+    e->frame();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0.3f, 1.f, 0.f}, {0, 0, 1}, &hit, 12.f, mask));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_NEAR(hit.distance, 5.75f, 1e-3f);
+    expectSameAsTrees({0.3f, 1.f, 0.f}, {0, 0, 1}, 12.f, "after the wall moved");
+    wall->setEnabled(false);
+    e->frame();
+    EXPECT_FALSE(Physics::raycast({0.3f, 1.f, 0.f}, {0, 0, 1}, &hit, 12.f, mask)) << "the wall is gone";
+    // A raised deck of triangles over the road, then moved aside: the kept triangles go stale.
+    Object* d = e->createObject("deck");
+    auto* deck = d->addComponent<MeshCollider>();
+    deck->setMesh(gridMesh(2.f, 2, 0.5f));
+    e->frame();
+    const Vec3 down{0.f, -1.f, 0.f};
+    ASSERT_TRUE(Physics::raycast({0.5f, 1.f, 0.5f}, down, &hit, 3.f, mask));
+    EXPECT_EQ(hit.collider, deck);
+    d->transform().setPosition({0.f, 0.f, 30.f});
+    deck->syncTransform();
+    e->frame();
+    expectSameAsTrees({0.5f, 1.f, 0.5f}, down, 3.f, "after the deck moved");
+    ASSERT_TRUE(Physics::raycast({0.5f, 1.f, 0.5f}, down, &hit, 3.f, mask));
+    EXPECT_EQ(hit.collider, road) << "the deck is no longer there";
 }
 
 TEST_F(Queries, RaycastAllIsNearestFirst) {
