@@ -156,11 +156,14 @@ void Animation::onDisable() { ensurePose(); }
 
 void Animation::advance(float dt) {
     const bool deferred = sampleOnDemand && !object().engine().systemInfo().graphicsDeviceAvailable;
-    // A state fading out may stop in this advance, and then its channels keep the pose applied
-    // last: that pose must be on the transforms first.
-    if (_poseDue && (!deferred || std::any_of(_states.begin(), _states.end(), [](const auto& s) {
-                         return s->enabled && s->_stopWhenFaded;
-                     })))
+    // A state that fades out to its stop in this advance leaves its channels with the pose applied
+    // last: that pose must be on the transforms first. (The same test as the loop below makes.)
+    auto stopsNow = [dt](const AnimationState& s) {
+        if (!s.enabled || !s._stopWhenFaded) return false;
+        if (s._fadeSpeed == 0.f) return s.weight <= 0.f;
+        return std::fabs(s._fadeTarget - s.weight) <= s._fadeSpeed * dt && s._fadeTarget <= 0.f;
+    };
+    if (_poseDue && (!deferred || std::any_of(_states.begin(), _states.end(), [&](const auto& s) { return stopsNow(*s); })))
         sample();
     AnimationState* ending[16];
     int endingCount = 0;
