@@ -2,11 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/MappedTriangleMeshShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace eng;
@@ -259,3 +262,58 @@ TEST(Raycast, BoxesAndSpheresAnswerInClosedFormLikeAnyOtherShape) {
 }
 
 } // namespace
+
+// The static mesh's coarse map may only spare the tree walk where no triangle reaches the box:
+// over a bumpy floor with a ledge, boxes of every size and height (on cell edges, grazing the
+// surface, well above it, off the mesh) get every triangle a plain tree reports as touching them.
+TEST(MappedTriangleMesh, ReportsEveryTriangleThatReachesTheBox) {
+    std::vector<float> vertices;
+    std::vector<int> indices;
+    const int n = 24;
+    const float step = 1.7f;
+    auto height = [](int i, int k) { return 0.3f * std::sin(0.7f * i) * std::cos(0.4f * k) + (i > 15 ? 1.2f : 0.f); };
+    for (int k = 0; k <= n; ++k)
+        for (int i = 0; i <= n; ++i) {
+            vertices.push_back(i * step - 20.f);
+            vertices.push_back(height(i, k));
+            vertices.push_back(k * step - 20.f);
+        }
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < n; ++i) {
+            int a = k * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            for (int v : {a, c, b, b, c, d}) indices.push_back(v);
+        }
+    btTriangleIndexVertexArray array(int(indices.size() / 3), indices.data(), int(3 * sizeof(int)),
+                                     int(vertices.size() / 3), vertices.data(), int(3 * sizeof(float)));
+    physics::MappedTriangleMeshShape mapped(&array, vertices, indices);
+    btBvhTriangleMeshShape plain(&array, true, true);
+
+    struct Touching : btTriangleCallback {
+        btVector3 lo, hi;
+        std::vector<int> found;
+        void processTriangle(btVector3* t, int, int index) override {
+            if (TestTriangleAgainstAabb2(t, lo, hi)) found.push_back(index);
+        }
+    };
+    auto touching = [](const btConcaveShape& shape, btVector3 lo, btVector3 hi) {
+        Touching cb;
+        cb.lo = lo;
+        cb.hi = hi;
+        shape.processAllTriangles(&cb, lo, hi);
+        std::sort(cb.found.begin(), cb.found.end());
+        return cb.found;
+    };
+    int boxes = 0, empty = 0;
+    for (float y : {-1.f, -0.32f, 0.f, 0.29f, 0.31f, 0.6f, 1.45f, 1.6f, 3.f})
+        for (float x = -24.f; x <= 24.f; x += 1.3f)
+            for (float z : {-21.f, -4.f, -0.05f, 3.9f, 4.1f, 20.5f})
+                for (float size : {0.05f, 0.6f, 5.f}) {
+                    btVector3 lo(x, y, z), hi(x + size, y + size * 0.2f, z + size);
+                    std::vector<int> want = touching(plain, lo, hi);
+                    EXPECT_EQ(touching(mapped, lo, hi), want) << x << "," << y << "," << z << " size " << size;
+                    ++boxes;
+                    empty += want.empty();
+                }
+    EXPECT_GT(empty, boxes / 10) << "the boxes should include plenty that touch nothing";
+    EXPECT_GT(boxes - empty, boxes / 10) << "and plenty that touch the floor";
+}
