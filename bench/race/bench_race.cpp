@@ -1,6 +1,7 @@
-// The race's speed and size: a headless three-lap race on each track (simulated race seconds per
-// wall-clock second, and the process's peak memory), and building the "Racing" scene of each
-// track (track model, colliders, six bikes) the first time and again.
+// The race's speed and size: a headless three-lap six-bike race on each track (simulated race
+// seconds per wall-clock second, CPU per bike-simulated-second, heap allocations per physics step
+// once the race runs, and the process's peak memory), the median of the nine races, and building
+// the "Racing" scene of each track (track model, colliders, six bikes) the first time and again.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -17,20 +18,75 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <new>
+#include <vector>
+
+// The replaced operators pair malloc with free themselves; GCC cannot see that across the inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Every heap allocation of the process is counted, so the race loop's allocations per step can be
+// read around any stretch of frames. Single-threaded, like the game.
+namespace {
+unsigned long long g_allocations = 0;
+}
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, std::align_val_t a) {
+    ++g_allocations;
+    std::size_t al = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
 // The headless race's frame: the same as the program's `--headless --race` runs.
 constexpr double FRAME = 1.0 / 30.0;
+constexpr int BIKES = 6;
+// Allocations are counted from here on: the scene is built, the countdown is over and every
+// bike is under way, so what is left is the race's own loop.
+constexpr double STEADY_FROM = 10.0;
 
 double peakMB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
 }
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+struct RaceFigures {
+    double wall = 0, simulated = 0, speedup = 0, cpuUsPerBikeSecond = 0, allocationsPerStep = 0, peakMB = 0;
+    bool finished = false;
+};
+std::vector<RaceFigures> g_races;
 
 void setUpRace(int track, int laps) {
     static bool once = [] {
@@ -55,27 +111,91 @@ void setUpRace(int track, int laps) {
     Loading::hasGet100 = false;
 }
 
+// One race in this process; the figures of the whole race.
+RaceFigures runRace(int track) {
+    setUpRace(track, 3);
+    eng::Random::seed(7);
+    auto clock = std::make_shared<eng::ManualClock>(FRAME);
+    eng::Engine e({clock, 0.01f});
+    e.time().setMaximumDeltaTime(0.1f);
+    registerRaceScenes(e, RaceSceneOptions{true});
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpuSeconds();
+    e.loadScene("Racing");
+    const int maxFrames = static_cast<int>(1800 / FRAME);
+    int frames = 0;
+    double steadyStart = -1;
+    unsigned long long allocationsAtStart = 0;
+    while (UIComplete::instance == nullptr && frames < maxFrames) {
+        if (steadyStart < 0 && e.time().fixedTime() >= STEADY_FROM) {
+            steadyStart = e.time().fixedTime();
+            allocationsAtStart = g_allocations;
+        }
+        e.frame();
+        ++frames;
+    }
+    RaceFigures f;
+    f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double cpu = cpuSeconds() - c0;
+    f.simulated = e.time().time();
+    f.finished = UIComplete::instance != nullptr;
+    f.speedup = f.wall > 0 ? f.simulated / f.wall : 0;
+    f.cpuUsPerBikeSecond = f.simulated > 0 ? cpu / (BIKES * f.simulated) * 1e6 : 0;
+    if (steadyStart >= 0) {
+        double steps = (e.time().fixedTime() - steadyStart) / e.time().fixedDeltaTime();
+        f.allocationsPerStep = steps > 0 ? (g_allocations - allocationsAtStart) / steps : 0;
+    }
+    f.peakMB = peakMB();
+    return f;
+}
+
+// Each race runs in a child process of its own, so that its peak memory is that of one race (as
+// in the program) and not of every race before it in this process.
+bool runRaceInChild(int track, RaceFigures& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        RaceFigures f = runRace(track);
+        ssize_t n = write(fds[1], &f, sizeof f);
+        _exit(n == static_cast<ssize_t>(sizeof f) ? 0 : 1);
+    }
+    close(fds[1]);
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof out)) {
+        ssize_t n = read(fds[0], reinterpret_cast<char*>(&out) + got, sizeof out - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void BM_HeadlessRace(benchmark::State& state) {
     const int track = static_cast<int>(state.range(0));
-    double simulated = 0, wall = 0;
-    bool finished = true;
+    RaceFigures f;
     for (auto _ : state) {
-        setUpRace(track, 3);
-        eng::Random::seed(7);
-        auto clock = std::make_shared<eng::ManualClock>(FRAME);
-        eng::Engine e({clock, 0.01f});
-        e.time().setMaximumDeltaTime(0.1f);
-        registerRaceScenes(e, RaceSceneOptions{true});
-        auto t0 = std::chrono::steady_clock::now();
-        e.loadScene("Racing");
-        finished = e.runUntil([] { return UIComplete::instance != nullptr; }, static_cast<int>(1800 / FRAME)) && finished;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        simulated += e.time().time();
+        if (!runRaceInChild(track, f)) {
+            state.SkipWithError("the race's process failed");
+            return;
+        }
+        state.SetIterationTime(f.wall);
     }
-    state.counters["simSeconds"] = simulated / static_cast<double>(state.iterations());
-    state.counters["speedup"] = wall > 0 ? simulated / wall : 0;
-    state.counters["peakMB"] = peakMB();
-    state.counters["finished"] = finished ? 1 : 0;
+    g_races.push_back(f);
+    state.counters["simSeconds"] = f.simulated;
+    state.counters["speedup"] = f.speedup;
+    state.counters["cpuUsPerBikeSec"] = f.cpuUsPerBikeSecond;
+    state.counters["allocsPerStep"] = f.allocationsPerStep;
+    state.counters["peakMB"] = f.peakMB;
+    state.counters["finished"] = f.finished ? 1 : 0;
 }
 
 void BM_BuildRacingScene(benchmark::State& state) {
@@ -97,8 +217,40 @@ void BM_BuildRacingScene(benchmark::State& state) {
     state.counters["peakMB"] = peakMB();
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The headline figures: the median of the races run (all nine tracks unless a filter narrowed them).
+void printMedians() {
+    if (g_races.empty()) return;
+    std::vector<double> speedup, cpu, allocations, peak;
+    for (const RaceFigures& f : g_races) {
+        speedup.push_back(f.speedup);
+        cpu.push_back(f.cpuUsPerBikeSecond);
+        allocations.push_back(f.allocationsPerStep);
+        peak.push_back(f.peakMB);
+    }
+    int unfinished = 0;
+    for (const RaceFigures& f : g_races) unfinished += f.finished ? 0 : 1;
+    std::printf("median of %zu races: speedup %.1fx real time, %.1f us CPU per bike-simulated-second, "
+                "%.3f allocations per step, peak RSS %.1f MB (max %.1f MB), %d unfinished\n",
+                g_races.size(), median(speedup), median(cpu), median(allocations), median(peak),
+                *std::max_element(peak.begin(), peak.end()), unfinished);
+}
+
 } // namespace
 
+BENCHMARK(BM_HeadlessRace)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_BuildRacingScene)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
-BENCHMARK(BM_HeadlessRace)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printMedians();
+    return 0;
+}

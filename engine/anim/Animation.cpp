@@ -20,6 +20,7 @@ Animation::Animation() = default;
 Animation::~Animation() = default;
 
 AnimationState* Animation::addClip(AnimationClipPtr c, const std::string& name) {
+    ensurePose();
     if (!c) {
         Log::warningf("Animation on '{}': addClip without a clip", object().name());
         return nullptr;
@@ -35,10 +36,12 @@ AnimationState* Animation::addClip(AnimationClipPtr c, const std::string& name) 
 }
 
 void Animation::removeClip(const std::string& name) {
+    ensurePose();
     std::erase_if(_states, [&](const auto& s) { return s->name() == name; });
 }
 
 AnimationState* Animation::state(const std::string& name) {
+    ensurePose();
     for (auto& s : _states)
         if (s->name() == name) return s.get();
     Log::warningf("Animation on '{}': no clip named '{}'", object().name(), name);
@@ -54,6 +57,7 @@ void Animation::stopState(AnimationState& s) {
 }
 
 bool Animation::play(const std::string& name, PlayMode mode) {
+    ensurePose();
     AnimationState* s = state(name);
     if (!s) return false;
     for (auto& o : _states)
@@ -72,6 +76,7 @@ bool Animation::play(PlayMode mode) {
 }
 
 bool Animation::crossFade(const std::string& name, float fadeLength, PlayMode mode) {
+    ensurePose();
     if (fadeLength <= 0.f) return play(name, mode);
     AnimationState* s = state(name);
     if (!s) return false;
@@ -93,6 +98,7 @@ bool Animation::crossFade(const std::string& name, float fadeLength, PlayMode mo
 }
 
 bool Animation::blend(const std::string& name, float targetWeight, float fadeLength) {
+    ensurePose();
     AnimationState* s = state(name);
     if (!s) return false;
     s->enabled = true;
@@ -108,18 +114,22 @@ bool Animation::blend(const std::string& name, float targetWeight, float fadeLen
 }
 
 void Animation::stop() {
+    ensurePose();
     for (auto& s : _states) stopState(*s);
 }
 
 void Animation::stop(const std::string& name) {
+    ensurePose();
     if (AnimationState* s = state(name)) stopState(*s);
 }
 
 void Animation::rewind() {
+    ensurePose();
     for (auto& s : _states) s->time = 0.f;
 }
 
 void Animation::rewind(const std::string& name) {
+    ensurePose();
     if (AnimationState* s = state(name)) s->time = 0.f;
 }
 
@@ -142,7 +152,19 @@ void Animation::update() {
     advance(dt);
 }
 
+void Animation::onDisable() { ensurePose(); }
+
 void Animation::advance(float dt) {
+    const bool deferred = sampleOnDemand && !object().engine().systemInfo().graphicsDeviceAvailable;
+    // A state that fades out to its stop in this advance leaves its channels with the pose applied
+    // last: that pose must be on the transforms first. (The same test as the loop below makes.)
+    auto stopsNow = [dt](const AnimationState& s) {
+        if (!s.enabled || !s._stopWhenFaded) return false;
+        if (s._fadeSpeed == 0.f) return s.weight <= 0.f;
+        return std::fabs(s._fadeTarget - s.weight) <= s._fadeSpeed * dt && s._fadeTarget <= 0.f;
+    };
+    if (_poseDue && (!deferred || std::any_of(_states.begin(), _states.end(), [&](const auto& s) { return stopsNow(*s); })))
+        sample();
     AnimationState* ending[16];
     int endingCount = 0;
     for (auto& sp : _states) {
@@ -168,7 +190,9 @@ void Animation::advance(float dt) {
             if (endingCount < 16) ending[endingCount++] = &s;
         }
     }
-    sample();
+    // A state that ends here is shown at its last frame before it stops.
+    if (deferred && endingCount == 0) _poseDue = true;
+    else sample();
     for (int i = 0; i < endingCount; ++i) stopState(*ending[i]);
 }
 
@@ -209,6 +233,7 @@ Animation::Binding* Animation::bind(const std::string& path) {
 }
 
 void Animation::sample() {
+    _poseDue = false;
     ++_stamp;
     _touched.clear();
     // Which layers have blended states, highest first.

@@ -27,6 +27,10 @@ public:
 
     bool useUnscaledTime = false;
     bool playAutomatically = true;
+    // While no graphics device shows the pose, work it out only when it is needed: before the
+    // states change (through this component), when the animation is switched off, or when asked
+    // (ensurePose()). What the transforms end up with is the same as sampling every frame.
+    bool sampleOnDemand = false;
     // Played at start when playAutomatically (by its name; added if not yet a state).
     AnimationClipPtr clip;
 
@@ -56,9 +60,14 @@ public:
 
     // Applies the current pose now (without advancing time).
     void sample();
+    // Applies the pose of the last update if it has not been applied yet (sampleOnDemand).
+    void ensurePose() {
+        if (_poseDue) sample();
+    }
 
     void update() override;
     void start() override;
+    void onDisable() override;
 
 private:
     // One animated path: its resting pose and this frame's blend, reused frame after frame.
@@ -85,6 +94,7 @@ private:
     std::map<std::string, Binding, std::less<>> _bindings;
     std::vector<Binding*> _touched;
     unsigned long long _stamp = 0;
+    bool _poseDue = false;  // the last update's pose is not applied yet
 };
 
 } // namespace eng

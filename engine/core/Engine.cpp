@@ -32,14 +32,43 @@ Engine::~Engine() {
     if (g_current == this) g_current = _previous;
 }
 
-void Engine::frame() {
-    _inFrame = true;
+// One hook over the components in registration order, visiting only those that implement it.
+// Components added meanwhile wait for the next pass, as with a walk over the whole list.
+template <class Call> void Engine::runHook(int which, unsigned char absent, Call call) {
     // Component::isActiveAndEnabled of a started component, read in place: the hook loops ask it
     // of every component several times a frame.
     auto hookRuns = [](const Component* c, unsigned char absent) {
         return c && !(c->_absentHooks & absent) && c->_started && c->_enabled && !c->_destroyDelivered && c->_object &&
                c->_object->_activeInHierarchy;
     };
+    HookList& list = _hookLists[which];
+    if (!list.fresh) {
+        list.at.clear();
+        for (size_t i = 0; i < _components.size(); ++i)
+            if (_components[i] && !(_components[i]->_absentHooks & absent)) list.at.push_back(static_cast<std::uint32_t>(i));
+        list.fresh = true;
+    }
+    const unsigned long long erased = _componentsErased;
+    const size_t n = _components.size();
+    for (size_t k = 0; k < list.at.size(); ++k) {
+        const size_t i = list.at[k];
+        Component* c = _components[i];
+        if (!hookRuns(c, absent)) continue;
+        call(c);
+        if (_componentsErased != erased) {
+            // A hook destroyed objects at once and the list moved under us: go on as a walk over
+            // the whole list would, from the next place.
+            list.fresh = false;
+            for (size_t j = i + 1; j < std::min(n, _components.size()); ++j)
+                if (hookRuns(_components[j], absent)) call(_components[j]);
+            return;
+        }
+        if (c->_absentHooks & absent) list.fresh = false;
+    }
+}
+
+void Engine::frame() {
+    _inFrame = true;
     if (auto* manual = dynamic_cast<ManualClock*>(_clock.get())) manual->tick();
     double now = _clock->now();
     double dt = std::max(0.0, now - _lastClock);
@@ -61,11 +90,7 @@ void Engine::frame() {
         _accumulator -= t._fixedDeltaTime;
         t._fixedTime += t._fixedDeltaTime;
         t._inFixed = true;
-        size_t n = _components.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = _components[i];
-            if (hookRuns(c, Component::NO_FIXED_UPDATE)) c->fixedUpdate();
-        }
+        runHook(1, Component::NO_FIXED_UPDATE, [](Component* c) { c->fixedUpdate(); });
         for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->physicsStep(t._fixedDeltaTime);
         t._inFixed = false;
     }
@@ -73,18 +98,10 @@ void Engine::frame() {
     if (_accumulator < 0) _accumulator = 0;
 
     runStarts();
-    size_t n = _components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (hookRuns(c, Component::NO_UPDATE)) c->update();
-    }
+    runHook(0, Component::NO_UPDATE, [](Component* c) { c->update(); });
     runInvokes();
     runRoutines();
-    n = _components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (hookRuns(c, Component::NO_LATE_UPDATE)) c->lateUpdate();
-    }
+    runHook(2, Component::NO_LATE_UPDATE, [](Component* c) { c->lateUpdate(); });
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->render();
 
     // Delayed destruction that is due.
@@ -140,7 +157,10 @@ Object* Engine::createObject(std::string name, Object* parent) {
     return raw;
 }
 
-void Engine::registerComponent(Component* c) { _components.push_back(c); }
+void Engine::registerComponent(Component* c) {
+    _components.push_back(c);
+    staleHookLists();
+}
 
 Engine::HookScope::~HookScope() {
     if (--_e._hookDepth == 0 && !_e._inFrame) _e.processDestroyQueue();
@@ -238,7 +258,11 @@ void Engine::processDestroyQueue() {
         }
     }
     std::erase_if(_delayedDestroy, [](auto& p) { return p.second == nullptr; });
-    if (removedAny) std::erase(_components, nullptr);
+    if (removedAny) {
+        std::erase(_components, nullptr);
+        ++_componentsErased;
+        staleHookLists();
+    }
 }
 
 bool Engine::isAlive(const Object* object) const {

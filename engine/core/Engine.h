@@ -19,6 +19,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -202,6 +203,18 @@ private:
     std::vector<Object*> _objectOrder;
     std::unordered_set<const Object*> _alive;
     std::vector<Component*> _components;
+    // Per hook, where in _components the components that implement it are; rebuilt when
+    // components come or go or one turns out not to implement the hook.
+    struct HookList {
+        std::vector<std::uint32_t> at;
+        bool fresh = false;
+    };
+    HookList _hookLists[3];
+    unsigned long long _componentsErased = 0;  // compactions of _components, which move indices
+    void staleHookLists() {
+        for (HookList& l : _hookLists) l.fresh = false;
+    }
+    template <class Call> void runHook(int which, unsigned char absent, Call call);
     std::vector<Component*> _pendingStart;
     std::vector<Object*> _destroyQueue;
     std::vector<std::pair<double, Object*>> _delayedDestroy;

@@ -1,7 +1,10 @@
 #include "engine/core/Math.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace eng::math {
 
@@ -91,11 +94,17 @@ Vec3 normalizeSafe(Vec3 v) {
 }
 
 Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * DEG2RAD, glm::normalize(axis)); }
-Quat euler(Vec3 d) {
-    return angleAxis(d.y, UP) * angleAxis(d.x, RIGHT) * angleAxis(d.z, FORWARD);
+namespace {
+
+// A turn about one of the unit axes: glm::angleAxis without normalising an axis that is already
+// of length one (normalising it changes no bit, so the result is the same).
+Quat turnAbout(float degrees, Vec3 unitAxis) {
+    const float a = degrees * DEG2RAD;
+    const float s = std::sin(a * 0.5f);
+    return Quat(std::cos(a * 0.5f), unitAxis * s);
 }
-Quat euler(float x, float y, float z) { return euler(Vec3(x, y, z)); }
-Vec3 eulerAngles(Quat q) {
+
+Vec3 decompose(Quat q) {
     // R = Ry * Rx * Rz; see euler(). glm matrices are column-major: m[col][row].
     Mat3 m = glm::mat3_cast(glm::normalize(q));
     auto M = [&](int r, int c) { return m[c][r]; };
@@ -110,6 +119,37 @@ Vec3 eulerAngles(Quat q) {
     }
     auto wrap = [](float deg) { return repeat(deg, 360.f) >= 360.f ? 0.f : repeat(deg, 360.f); };
     return {wrap(x * RAD2DEG), wrap(y * RAD2DEG), wrap(z * RAD2DEG)};
+}
+
+// Several components of a bike decompose the same rotation in one step (its drive and lean, the
+// upright guard, the computer rider); the answers for recent rotations are kept, keyed by the
+// rotation's exact bits, so each is worked out once.
+struct EulerMemo {
+    static constexpr size_t SIZE = 64;
+    std::array<std::array<std::uint32_t, 4>, SIZE> key{};
+    std::array<Vec3, SIZE> angles{};
+    std::array<bool, SIZE> used{};
+};
+thread_local EulerMemo t_eulerMemo;
+
+} // namespace
+
+Quat euler(Vec3 d) {
+    return turnAbout(d.y, UP) * turnAbout(d.x, RIGHT) * turnAbout(d.z, FORWARD);
+}
+Quat euler(float x, float y, float z) { return euler(Vec3(x, y, z)); }
+Vec3 eulerAngles(Quat q) {
+    std::array<std::uint32_t, 4> bits;
+    std::memcpy(bits.data(), &q[0], sizeof bits);
+    std::uint32_t h = bits[0] * 0x9E3779B1u ^ bits[1] * 0x85EBCA77u ^ bits[2] * 0xC2B2AE3Du ^ bits[3] * 0x27D4EB2Fu;
+    const size_t slot = (h ^ (h >> 16)) % EulerMemo::SIZE;
+    EulerMemo& memo = t_eulerMemo;
+    if (memo.used[slot] && memo.key[slot] == bits) return memo.angles[slot];
+    Vec3 angles = decompose(q);
+    memo.key[slot] = bits;
+    memo.angles[slot] = angles;
+    memo.used[slot] = true;
+    return angles;
 }
 Quat lookRotation(Vec3 forward, Vec3 up) {
     float len = glm::length(forward);

@@ -52,7 +52,7 @@ void PhysicsWorld::Impl::collectContacts() {
             records.push_back(r);
         }
     }
-    std::stable_sort(records.begin(), records.end(), [](const physics::ContactRecord& a, const physics::ContactRecord& b) {
+    physics::stableSortInPlace(records.begin(), records.end(), [](const physics::ContactRecord& a, const physics::ContactRecord& b) {
         return a.pair.key != b.pair.key ? a.pair.key < b.pair.key : a.parts < b.parts;
     });
 
@@ -92,7 +92,8 @@ void PhysicsWorld::Impl::collectContacts() {
     }
     flushExitsBefore(~std::uint64_t(0));  // ids are 32-bit and low < high: no key reaches this
     // Exits first, then enters, each in pair order.
-    std::stable_partition(pending.begin(), pending.end(), [](const physics::PendingEvent& e) { return !e.enter; });
+    physics::stableSortInPlace(pending.begin(), pending.end(),
+                               [](const physics::PendingEvent& a, const physics::PendingEvent& b) { return !a.enter && b.enter; });
     previous.swap(current);
 }
 

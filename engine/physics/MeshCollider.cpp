@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/physics/MappedTriangleMeshShape.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <btBulletCollisionCommon.h>
@@ -80,7 +81,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(Vec3 scale) {
     _triangles = std::make_unique<btTriangleIndexVertexArray>(
         int(_indices.size() / 3), _indices.data(), int(3 * sizeof(int)), int(nv), _vertices.data(),
         int(3 * sizeof(float)));
-    return std::make_unique<btBvhTriangleMeshShape>(_triangles.get(), true, true);
+    return std::make_unique<physics::MappedTriangleMeshShape>(_triangles.get(), _vertices, _indices);
 }
 
 float MeshCollider::volume(Vec3 scale) const {

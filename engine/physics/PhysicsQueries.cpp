@@ -239,6 +239,8 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
     // Rays that look only for bikes and the like skip the level's trees altogether.
     if ((mask & _impl->staticLayers()) == 0)
         _impl->castBodies(cb);
+    else if (!cb.triggers)
+        _impl->castCached(cb);
     else
         _impl->world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
@@ -261,7 +263,7 @@ int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit
     physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), nullptr);
     cb.all = &hits;
     _impl->world->rayTest(from, to, cb);
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    physics::stableSortInPlace(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->physicsId() < b.collider->physicsId();
     });

@@ -298,8 +298,8 @@ void PhysicsWorld::Impl::writeBack() {
             b->_depth = depth;
             writeOrder.push_back(b);
         }
-    std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                     [](const RigidBody* a, const RigidBody* b) { return a->_depth < b->_depth; });
+    physics::stableSortInPlace(writeOrder.begin(), writeOrder.end(),
+                              [](const RigidBody* a, const RigidBody* b) { return a->_depth < b->_depth; });
     for (RigidBody* b : writeOrder) {
         const btTransform& com = b->_body->getCenterOfMassTransform();
         btTransform obj = com * btTransform(btQuaternion::getIdentity(), bt::vec(-b->_com));
@@ -378,6 +378,44 @@ void PhysicsWorld::Impl::castNear(physics::NearbyTriangles& near, physics::RayCa
     hi.setMax(ray.to);
     if (!near.covers(lo, hi, ray.mask, staticEpoch)) near.gather(*world, lo, hi, margin, ray.mask, staticEpoch);
     near.cast(ray);
+    castBodies(ray);
+}
+
+namespace {
+// How far a cached ray neighbourhood reaches beyond the ray that gathered it: a rider's look-ahead
+// re-gathers about every twenty steps at racing speed.
+constexpr float RAY_NEIGHBOURHOOD_MARGIN = 6.f;
+// Past this many triangles a walk over them costs more than the world's trees.
+constexpr size_t RAY_NEIGHBOURHOOD_TRIANGLES = 384;
+} // namespace
+
+void PhysicsWorld::Impl::castCached(physics::RayCallback& ray) {
+    btVector3 lo = ray.from, hi = ray.from;
+    lo.setMin(ray.to);
+    hi.setMax(ray.to);
+    RayNeighbourhood* use = nullptr;
+    for (RayNeighbourhood& n : rayNeighbourhoods)
+        if (n.near.covers(lo, hi, ray.mask, staticEpoch)) {
+            use = &n;
+            break;
+        }
+    if (!use) {
+        use = &rayNeighbourhoods[0];
+        for (RayNeighbourhood& n : rayNeighbourhoods)
+            if (n.lastUse < use->lastUse) use = &n;
+        use->near.gather(*world, lo, hi, RAY_NEIGHBOURHOOD_MARGIN, ray.mask, staticEpoch);
+        use->crowded = use->near.triangles.size() > RAY_NEIGHBOURHOOD_TRIANGLES;
+        if (use->crowded) {
+            use->near.triangles.clear();
+            use->near.others.clear();
+        }
+    }
+    use->lastUse = ++rayUses;
+    if (use->crowded) {
+        world->rayTest(ray.from, ray.to, ray);
+        return;
+    }
+    use->near.cast(ray);
     castBodies(ray);
 }
 

@@ -37,6 +37,22 @@ RigidBody* bodyOf(const btCollisionObject* o);
 
 using LayerMatrix = std::array<std::uint32_t, 32>;
 
+// A stable sort that never allocates (std::stable_sort takes a temporary buffer from the heap):
+// the lists sorted every step are short and mostly in order already, where insertion is quick.
+template <class It, class Less> void stableSortInPlace(It first, It last, Less less) {
+    if (first == last) return;
+    for (It i = first + 1; i != last; ++i) {
+        if (!less(*i, *(i - 1))) continue;
+        auto value = std::move(*i);
+        It j = i;
+        do {
+            *j = std::move(*(j - 1));
+            --j;
+        } while (j != first && less(value, *(j - 1)));
+        *j = std::move(value);
+    }
+}
+
 inline bool layersCollide(const LayerMatrix& m, int a, int b) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return true;
     return (m[static_cast<size_t>(a)] >> b) & 1u;
@@ -162,6 +178,18 @@ struct PhysicsWorld::Impl {
     void castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin);
     // The ray against the bodies (and, if it wants them, their triggers) alone.
     void castBodies(physics::RayCallback& ray);
+    // A closest-hit ray that wants no triggers, answered like castNear from one of a few
+    // neighbourhoods the world keeps for the rays cast again and again from about the same place
+    // (a computer rider's look-ahead moves a few decimetres a step); where the neighbourhood holds
+    // too many triangles for a plain walk to pay, the world's own trees answer instead.
+    void castCached(physics::RayCallback& ray);
+    struct RayNeighbourhood {
+        physics::NearbyTriangles near;
+        std::uint64_t lastUse = 0;
+        bool crowded = false;
+    };
+    std::array<RayNeighbourhood, 16> rayNeighbourhoods;
+    std::uint64_t rayUses = 0;
     // The layers that some static collider is on: a ray whose mask misses them all need only
     // try the bodies.
     std::uint32_t staticLayers();

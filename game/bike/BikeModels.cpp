@@ -121,6 +121,8 @@ eng::Object* buildRider(eng::Engine& e, eng::Object* bike, const Style& s, float
 
     auto* anim = rider->addComponent<eng::Animation>();
     anim->playAutomatically = false;
+    // Only drawing and the rag doll at a crash look at the rider's pose.
+    anim->sampleOnDemand = true;
     RiderClips::addTo(*anim);
     auto* pc = rider->addComponent<PlayerControl>();
     (void)pc;

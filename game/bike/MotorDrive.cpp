@@ -157,6 +157,7 @@ void MotorController::drive() {
 
     speedRpm = 0.f;
     driverWheels = 0;
+    const bool drawn = object().engine().systemInfo().graphicsDeviceAvailable;
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelData& w = wheels[i];
         if (!w.wheelCol) continue;
@@ -187,7 +188,8 @@ void MotorController::drive() {
         shiftCentre.y = -0.25f;
         curTorque = motoTorque;
         w.wheelRotationX += fixedTimeDelta * speed * 10.f;
-        if (w.wheelTransform) w.wheelTransform->setLocalRotation(m::euler(w.wheelRotationX, 0.f, 0.f));
+        // The wheel's spin is only seen: with nothing drawing it the angle is kept, not applied.
+        if (w.wheelTransform && drawn) w.wheelTransform->setLocalRotation(m::euler(w.wheelRotationX, 0.f, 0.f));
     }
 
     if (driverWheels > 1) speedRpm /= static_cast<float>(driverWheels);

@@ -194,3 +194,54 @@ TEST_F(Rig, DefaultClipPlaysAutomaticallyAtStart) {
 }
 
 } // namespace
+
+// Sampling on demand ends with the same transforms as sampling every frame, through cross-fades
+// whose faded state stops (its channel keeps what it showed last), a clip that plays once and
+// ends, and a switch-off; in between it leaves the transforms alone.
+TEST(AnimationOnDemand, EndsWithTheSamePoseAsSamplingEveryFrame) {
+    Engine e(EngineConfig{std::make_shared<ManualClock>(0.05), 0.01f});
+    struct Rider {
+        Object *root, *arm, *hand;
+        Animation* anim;
+    };
+    auto build = [&](bool onDemand) {
+        Rider r;
+        r.root = e.createObject("rider");
+        r.arm = e.createObject("Arm", r.root);
+        r.hand = e.createObject("Hand", r.arm);
+        r.anim = r.root->addComponent<Animation>();
+        r.anim->playAutomatically = false;
+        r.anim->sampleOnDemand = onDemand;
+        r.anim->addClip(slide("reach", "Arm", 0.f, 2.f, 0.6f));
+        r.anim->addClip(slide("wave", "Arm/Hand", 1.f, 3.f, 0.4f));  // the hand only: left as it was when it stops
+        r.anim->addClip(slide("tuck", "Arm", 2.f, -1.f));
+        r.anim->state("reach")->wrapMode = WrapMode::Once;
+        return r;
+    };
+    Rider every = build(false), lazy = build(true);
+    auto both = [&](auto&& step) {
+        step(*every.anim);
+        step(*lazy.anim);
+    };
+    auto same = [&](const char* when) {
+        lazy.anim->ensurePose();
+        EXPECT_EQ(lazy.arm->transform().localPosition(), every.arm->transform().localPosition()) << when;
+        EXPECT_EQ(lazy.hand->transform().localPosition(), every.hand->transform().localPosition()) << when;
+    };
+    e.frame();
+    both([](Animation& a) { a.play("wave"); });
+    e.runFrames(3);
+    EXPECT_EQ(lazy.hand->transform().localPosition(), Vec3(0.f)) << "nothing applied before it is needed";
+    both([](Animation& a) { a.crossFade("tuck", 0.2f, PlayMode::StopAll); });  // the wave fades out and stops
+    e.runFrames(7);
+    same("after the faded state stopped");
+    both([](Animation& a) { a.play("reach"); });  // plays once, ends, then rests
+    e.runFrames(20);
+    same("after the once clip ended");
+    both([](Animation& a) { a.crossFade("wave", 0.1f); });
+    e.runFrames(2);
+    every.anim->setEnabled(false);
+    lazy.anim->setEnabled(false);
+    EXPECT_EQ(lazy.hand->transform().localPosition(), every.hand->transform().localPosition()) << "switched off";
+    EXPECT_EQ(lazy.arm->transform().localPosition(), every.arm->transform().localPosition()) << "switched off";
+}

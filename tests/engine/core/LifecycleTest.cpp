@@ -194,3 +194,49 @@ TEST_F(LifecycleTest, ActivityIsCurrentForTheWholeSubtreeBeforeHooksRun) {
     EXPECT_FALSE(g->activeInHierarchy());
     EXPECT_TRUE(p->activeInHierarchy());
 }
+
+// The hook walks visit only the components that implement a hook, in registration order, and
+// stay right when components come and go between and during the walks: a quiet component in
+// between, one added mid-run, and a hook that destroys an object at once.
+TEST_F(LifecycleTest, HookWalksKeepRegistrationOrderWhileComponentsComeAndGo) {
+    struct Quiet : Component {};  // implements no per-frame hook
+    struct Destroyer : Component {
+        Object* victim = nullptr;
+        void fixedUpdate() override {
+            if (g_trace) g_trace->push_back("destroyer.fixedUpdate");
+            if (victim) {
+                object().engine().destroyImmediate(victim);
+                victim = nullptr;
+            }
+        }
+    };
+    engine->createObject("a")->addComponent<Tracer>("a");
+    engine->createObject("q")->addComponent<Quiet>();
+    auto* destroyer = engine->createObject("d")->addComponent<Destroyer>();
+    Object* b = engine->createObject("b");
+    b->addComponent<Tracer>("b");
+    engine->createObject("c")->addComponent<Tracer>("c");
+    engine->frame();
+    trace.clear();
+    engine->frame();
+    const std::vector<std::string> steady{"a.fixedUpdate", "destroyer.fixedUpdate", "b.fixedUpdate", "c.fixedUpdate",
+                                          "a.update", "b.update", "c.update",
+                                          "a.lateUpdate", "b.lateUpdate", "c.lateUpdate"};
+    EXPECT_EQ(trace, steady);
+
+    engine->createObject("e")->addComponent<Tracer>("e");
+    engine->frame();  // e starts this frame and joins every walk after that
+    trace.clear();
+    engine->frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.fixedUpdate", "destroyer.fixedUpdate", "b.fixedUpdate",
+                                               "c.fixedUpdate", "e.fixedUpdate", "a.update", "b.update", "c.update",
+                                               "e.update", "a.lateUpdate", "b.lateUpdate", "c.lateUpdate",
+                                               "e.lateUpdate"}));
+
+    destroyer->victim = b;
+    trace.clear();
+    engine->frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.fixedUpdate", "destroyer.fixedUpdate", "b.onDisable", "b.onDestroy",
+                                               "c.fixedUpdate", "e.fixedUpdate", "a.update", "c.update", "e.update",
+                                               "a.lateUpdate", "c.lateUpdate", "e.lateUpdate"}));
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace eng;
 
 namespace {
@@ -94,4 +97,27 @@ TEST(MathHelpers, AnglesAndInterpolation) {
     EXPECT_FLOAT_EQ(g.x, 3.f);
     EXPECT_FLOAT_EQ(g.y, -2.f);
     EXPECT_FLOAT_EQ(math::inverseLerp(2.f, 2.f, 5.f), 0.f);
+}
+
+// Decompositions are remembered by the rotation's exact bits: asking again, in another order and
+// after many other rotations have taken the remembered places, gives each rotation its own angles.
+TEST(MathHelpers, EulerAnglesAskedAgainAreEachRotationsOwn) {
+    std::vector<Quat> rotations;
+    std::vector<Vec3> first;
+    for (int i = 0; i < 300; ++i) {
+        rotations.push_back(math::euler(float(i % 89) - 44.f, float(i) * 1.7f, float(i % 13) * 9.f));
+        first.push_back(math::eulerAngles(rotations.back()));
+    }
+    // -0 and +0 differ in bits only; both must still read as the same angles.
+    rotations.push_back(Quat(1.f, 0.f, 0.f, 0.f));
+    rotations.push_back(Quat(1.f, -0.f, 0.f, -0.f));
+    first.push_back(math::eulerAngles(rotations[300]));
+    first.push_back(math::eulerAngles(rotations[301]));
+    EXPECT_EQ(first[300], first[301]);
+    for (size_t i = rotations.size(); i-- > 0;) {
+        Vec3 again = math::eulerAngles(rotations[i]);
+        EXPECT_EQ(again, first[i]) << "rotation " << i;
+        Quat back = math::euler(again);
+        EXPECT_GT(std::fabs(glm::dot(back, rotations[i])), 0.9999f) << "rotation " << i;
+    }
 }

@@ -3,11 +3,14 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace eng;
@@ -173,3 +176,20 @@ TEST_F(Events, AHandlerMayDestroyTheOtherSideDuringDelivery) {
 }
 
 } // namespace
+
+// The per-step lists (contacts, events, write-back order) are sorted by this allocation-free
+// stable sort: equal keys must keep their order, whatever order the keys come in.
+TEST(StableSortInPlace, MatchesTheStandardStableSortOnEveryShape) {
+    using Item = std::pair<int, int>;  // key, original position
+    const std::vector<std::vector<int>> cases = {
+        {}, {5}, {1, 2, 3, 4}, {4, 3, 2, 1}, {2, 2, 2}, {3, 1, 3, 1, 2, 1, 3}, {0, 9, 0, 9, 0, 9, 0}};
+    for (const std::vector<int>& keys : cases) {
+        std::vector<Item> ours, theirs;
+        for (size_t i = 0; i < keys.size(); ++i) ours.push_back({keys[i], static_cast<int>(i)});
+        theirs = ours;
+        auto less = [](const Item& a, const Item& b) { return a.first < b.first; };
+        physics::stableSortInPlace(ours.begin(), ours.end(), less);
+        std::stable_sort(theirs.begin(), theirs.end(), less);
+        EXPECT_EQ(ours, theirs) << "keys of size " << keys.size();
+    }
+}

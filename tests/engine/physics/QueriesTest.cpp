@@ -2,10 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/MappedTriangleMeshShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace eng;
 using namespace physics_test;
@@ -99,6 +104,62 @@ TEST_F(Queries, ARayForBodyLayersOnlyPassesTheLevelAndSeesAStaticThatJoinsThoseL
     ASSERT_TRUE(Physics::raycast({0, 1, 20}, {0, 0, -1}, &hit, 100.f, moto));
     EXPECT_EQ(hit.collider, wall);
     EXPECT_NEAR(hit.distance, 9.75f, 1e-3f);
+}
+
+// Rays cast again and again from about the same place are answered from kept neighbourhoods of
+// static triangles: a walk along the road, a wall that moves and one that goes away must give the
+// same nearest hit as the world's own trees (which raycastAll walks).
+TEST_F(Queries, RepeatedRaysAnswerAsTheWorldsTreesDoWhileTheStaticsChange) {
+    const std::uint32_t mask = LayerMask::getMask({"Default", "Road"});
+    auto expectSameAsTrees = [&](Vec3 from, Vec3 dir, float dist, const char* when) {
+        RaycastHit hit;
+        std::vector<RaycastHit> all;
+        bool hits = Physics::raycast(from, dir, &hit, dist, mask);
+        Physics::raycastAll(from, dir, all, dist, mask);
+        ASSERT_EQ(hits, !all.empty()) << when << " from z " << from.z;
+        if (!hits) return;
+        EXPECT_EQ(hit.collider, all.front().collider) << when << " from z " << from.z;
+        EXPECT_NEAR(hit.distance, all.front().distance, 1e-4f) << when << " from z " << from.z;
+        EXPECT_EQ(hit.triangleIndex, all.front().triangleIndex) << when << " from z " << from.z;
+    };
+    int wallHits = 0, roadHits = 0;
+    for (int i = 0; i < 120; ++i) {
+        const float z = -20.f + 0.25f * static_cast<float>(i);
+        const Vec3 at{0.3f, 1.f, z};
+        expectSameAsTrees(at, {0, 0, 1}, 11.9f, "look-ahead");
+        expectSameAsTrees(at, {0.2f, -1.f, 0.4f}, 3.f, "down to the road");
+        RaycastHit hit;
+        if (Physics::raycast(at, {0, 0, 1}, &hit, 11.9f, mask)) wallHits += hit.collider == wall;
+        if (Physics::raycast(at, {0.2f, -1.f, 0.4f}, &hit, 3.f, mask)) roadHits += hit.collider == road;
+    }
+    EXPECT_GT(wallHits, 10);
+    EXPECT_GT(roadHits, 100);
+    // The wall moves nearer, then away altogether: the same rays see it go.
+    wall->object().transform().setPosition({0, 1, 6});
+    wall->syncTransform();
+    e->frame();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0.3f, 1.f, 0.f}, {0, 0, 1}, &hit, 12.f, mask));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_NEAR(hit.distance, 5.75f, 1e-3f);
+    expectSameAsTrees({0.3f, 1.f, 0.f}, {0, 0, 1}, 12.f, "after the wall moved");
+    wall->setEnabled(false);
+    e->frame();
+    EXPECT_FALSE(Physics::raycast({0.3f, 1.f, 0.f}, {0, 0, 1}, &hit, 12.f, mask)) << "the wall is gone";
+    // A raised deck of triangles over the road, then moved aside: the kept triangles go stale.
+    Object* d = e->createObject("deck");
+    auto* deck = d->addComponent<MeshCollider>();
+    deck->setMesh(gridMesh(2.f, 2, 0.5f));
+    e->frame();
+    const Vec3 down{0.f, -1.f, 0.f};
+    ASSERT_TRUE(Physics::raycast({0.5f, 1.f, 0.5f}, down, &hit, 3.f, mask));
+    EXPECT_EQ(hit.collider, deck);
+    d->transform().setPosition({0.f, 0.f, 30.f});
+    deck->syncTransform();
+    e->frame();
+    expectSameAsTrees({0.5f, 1.f, 0.5f}, down, 3.f, "after the deck moved");
+    ASSERT_TRUE(Physics::raycast({0.5f, 1.f, 0.5f}, down, &hit, 3.f, mask));
+    EXPECT_EQ(hit.collider, road) << "the deck is no longer there";
 }
 
 TEST_F(Queries, RaycastAllIsNearestFirst) {
@@ -201,3 +262,58 @@ TEST(Raycast, BoxesAndSpheresAnswerInClosedFormLikeAnyOtherShape) {
 }
 
 } // namespace
+
+// The static mesh's coarse map may only spare the tree walk where no triangle reaches the box:
+// over a bumpy floor with a ledge, boxes of every size and height (on cell edges, grazing the
+// surface, well above it, off the mesh) get every triangle a plain tree reports as touching them.
+TEST(MappedTriangleMesh, ReportsEveryTriangleThatReachesTheBox) {
+    std::vector<float> vertices;
+    std::vector<int> indices;
+    const int n = 24;
+    const float step = 1.7f;
+    auto height = [](int i, int k) { return 0.3f * std::sin(0.7f * i) * std::cos(0.4f * k) + (i > 15 ? 1.2f : 0.f); };
+    for (int k = 0; k <= n; ++k)
+        for (int i = 0; i <= n; ++i) {
+            vertices.push_back(i * step - 20.f);
+            vertices.push_back(height(i, k));
+            vertices.push_back(k * step - 20.f);
+        }
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < n; ++i) {
+            int a = k * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            for (int v : {a, c, b, b, c, d}) indices.push_back(v);
+        }
+    btTriangleIndexVertexArray array(int(indices.size() / 3), indices.data(), int(3 * sizeof(int)),
+                                     int(vertices.size() / 3), vertices.data(), int(3 * sizeof(float)));
+    physics::MappedTriangleMeshShape mapped(&array, vertices, indices);
+    btBvhTriangleMeshShape plain(&array, true, true);
+
+    struct Touching : btTriangleCallback {
+        btVector3 lo, hi;
+        std::vector<int> found;
+        void processTriangle(btVector3* t, int, int index) override {
+            if (TestTriangleAgainstAabb2(t, lo, hi)) found.push_back(index);
+        }
+    };
+    auto touching = [](const btConcaveShape& shape, btVector3 lo, btVector3 hi) {
+        Touching cb;
+        cb.lo = lo;
+        cb.hi = hi;
+        shape.processAllTriangles(&cb, lo, hi);
+        std::sort(cb.found.begin(), cb.found.end());
+        return cb.found;
+    };
+    int boxes = 0, empty = 0;
+    for (float y : {-1.f, -0.32f, 0.f, 0.29f, 0.31f, 0.6f, 1.45f, 1.6f, 3.f})
+        for (float x = -24.f; x <= 24.f; x += 1.3f)
+            for (float z : {-21.f, -4.f, -0.05f, 3.9f, 4.1f, 20.5f})
+                for (float size : {0.05f, 0.6f, 5.f}) {
+                    btVector3 lo(x, y, z), hi(x + size, y + size * 0.2f, z + size);
+                    std::vector<int> want = touching(plain, lo, hi);
+                    EXPECT_EQ(touching(mapped, lo, hi), want) << x << "," << y << "," << z << " size " << size;
+                    ++boxes;
+                    empty += want.empty();
+                }
+    EXPECT_GT(empty, boxes / 10) << "the boxes should include plenty that touch nothing";
+    EXPECT_GT(boxes - empty, boxes / 10) << "and plenty that touch the floor";
+}
