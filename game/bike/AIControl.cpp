@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/bike/BikeRaceHost.h"
 #include "game/bike/MotorController.h"
+#include "game/bike/TrackRescue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ void AIControl::init() {
     originRoad = currentRoad;
     oldPos = originPos;
     _capHeld = false;
+    _onRoad.clear();
 }
 
 void AIControl::brakeLogic() {
@@ -69,6 +71,7 @@ void AIControl::reset() {
     hasStopTime = 0.f;
     oldPos = originPos;
     _capHeld = false;
+    _onRoad.clear();
 }
 
 const std::vector<Vec3>& AIControl::line(CurrentRoad road) const {
@@ -143,11 +146,19 @@ void AIControl::fixedUpdate() {
     pointLocalPos = boxCol ? boxCol->inverseTransformPoint(target) : transform().inverseTransformPoint(target);
 
     if (needResetAI()) resetAIPos();
-    if (transform().position().y < -1000.f && _rb) {
-        _rb->setVelocity(Vec3(0.f));
-        _rb->setAngularVelocity(Vec3(0.f));
-        _rb->setRotation(originAngle);
-        _rb->setPosition(originPos + Vec3(0.f, 0.1f, 0.f));
+    // Fallen off the world: back onto the lane ahead of where it left the road. (The start pose
+    // would leave it chasing a waypoint half a lap away, straight off the road again.)
+    const Vec3 pos = transform().position();
+    if (TrackRescue::hasFallen(*motoCtrl, pos)) {
+        oldPos = TrackRescue::rescue(*motoCtrl, line(currentRoad), _onRoad, roadLayer);
+        ++_falls;
+        hasStopTime = 0.f;
+        _onRoad.clear();
+        currentTargetCursor = motoCtrl->currentTargetCursor;
+        previousPoint = motoCtrl->previousTargetCursor;
+        pointLocalPos = transform().inverseTransformPoint(getCurrentTarget());
+    } else {
+        _onRoad.note(*motoCtrl, pos);
     }
 
     lookAhead();

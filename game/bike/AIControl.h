@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
+#include "game/bike/TrackRescue.h"
 #include "game/gamedata/GameEnums.h"
 
 #include <array>
@@ -69,6 +70,8 @@ public:
     bool existMotoIn(eng::Vec3 origin, eng::Vec3 dest) const;
     // Times the rider was put back on the track after being stuck.
     int resetCount() const { return _resets; }
+    // Times the rider fell off the world and was put back on its lane.
+    int fallCount() const { return _falls; }
 
     void awake() override;
     void fixedUpdate() override;
@@ -93,7 +96,8 @@ private:
     eng::RigidBody* _rb = nullptr;
     std::vector<eng::MeshRenderer*> _renderers;
     static const std::vector<eng::Vec3> _noLine;
-    int _resets = 0;
+    int _resets = 0, _falls = 0;
+    TrackRescue::Watch _onRoad;
     // A wrong-way or hard-lean cap is in force; `_heldCap` is the cap it replaced.
     bool _capHeld = false;
     float _heldCap = 0.f;
