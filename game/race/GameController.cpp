@@ -328,9 +328,17 @@ float GameController::getPassedPointFloatPart(int slot) const {
     const auto& pts = c->mWayPoints;
     const int n = static_cast<int>(pts.size());
     eng::Vec3 p = t->position();
-    float d1 = glm::length(p - pts[static_cast<size_t>(((c->previousTargetCursor % n) + n) % n)]);
-    float d2 = glm::length(p - pts[static_cast<size_t>(((c->currentTargetCursor % n) + n) % n)]);
-    return d1 + d2 > 1e-6f ? d1 / (d1 + d2) : 0.f;
+    const eng::Vec3 prev = pts[static_cast<size_t>(((c->previousTargetCursor % n) + n) % n)];
+    const eng::Vec3 next = pts[static_cast<size_t>(((c->currentTargetCursor % n) + n) % n)];
+    float d1 = glm::length(p - prev);
+    float d2 = glm::length(p - next);
+    if (d1 + d2 <= 1e-6f) return 0.f;
+    // A bike still behind the waypoint it counts as passed (the grid lies behind the last one, and
+    // a bike has not quite reached a waypoint when its cursor moves on) is short of it, not past
+    // it: the fraction turns negative there, so the front of the grid leads and progress keeps
+    // growing along the road.
+    const float f = d1 / (d1 + d2);
+    return glm::dot(p - prev, next - prev) < 0.f ? -f : f;
 }
 
 void GameController::motoRank() {
