@@ -192,6 +192,7 @@ void MotoManager::animationControl() {
 
 void MotoManager::crashAnimation(eng::Vec3 v) {
     if (!motoCtrl) return;
+    ++_crashes;
     if (freezeCol) {
         freezeCol->setEnabled(false);
         freezeCol->setColliderSize(true);
@@ -267,6 +268,7 @@ void MotoManager::activeBody() { setBodyVisible(true); }
 
 void MotoManager::reset() {
     if (!motoCtrl) return;
+    _crashes = 0;
     motoCtrl->reset();
     if (motoCtrl->isAI && motoAI) motoAI->reset();
     if (freezeCol) freezeCol->reset();

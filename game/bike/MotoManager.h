@@ -55,6 +55,8 @@ public:
     void activeBody();
     eng::Animation* riderAnimation() const;
     bool bodyVisible() const { return _bodyVisible; }
+    // Crashes of this bike since the race (or its restart) began.
+    int crashCount() const { return _crashes; }
 
     void awake() override;
     void fixedUpdate() override;
@@ -64,4 +66,5 @@ private:
     void setBodyVisible(bool on);
     bool isPlayer() const;
     bool _bodyVisible = true;
+    int _crashes = 0;
 };

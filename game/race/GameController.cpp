@@ -35,6 +35,7 @@
 
 GameController* GameController::instance = nullptr;
 bool GameController::debugMode = true;
+LevelStruct GameController::quickRaceLevel{};
 int GameController::endCount = 0;
 double GameController::startTime = 0.0;
 
@@ -105,7 +106,8 @@ void GameController::start() {
     const bool career = careerRace();
     aiID = career ? generateAIid(GlobalData::currentLevel.levelID) : GlobalData::currentPlayerMotoID;
     isFailed = false;
-    difficulty = career ? std::clamp(GlobalData::currentLevel.difficulty, 1, 3) : 3;
+    const LevelStruct& settings = career ? GlobalData::currentLevel : quickRaceLevel;
+    difficulty = career || settings.levelID != 0 ? std::clamp(settings.difficulty, 1, 3) : 3;
     GlobalData::unlockNextLevelSuccess = false;
     startTime = eng::Time::realtimeSinceStartup();
     if (debugMode) {
@@ -253,7 +255,11 @@ void GameController::setAiTorqueNormal() {
 }
 
 void GameController::prepareRule() {
-    if (!careerRace()) return;
+    if (!careerRace()) {
+        if (quickRaceLevel.levelID != 0 && rule() == PlayMethod::KnockOut && quickRaceLevel.timePerKnockOut > 0)
+            knockOutTime = knockOutLeftTime = static_cast<float>(quickRaceLevel.timePerKnockOut);
+        return;
+    }
     const LevelStruct& level = GlobalData::currentLevel;
     switch (rule()) {
     case PlayMethod::TimeTrail: GlobalData::laps = level.lapsInTimeTrail; break;
