@@ -336,15 +336,15 @@ float GameController::getPassedPointFloatPart(int slot) const {
     eng::Vec3 p = t->position();
     const eng::Vec3 prev = pts[static_cast<size_t>(((c->previousTargetCursor % n) + n) % n)];
     const eng::Vec3 next = pts[static_cast<size_t>(((c->currentTargetCursor % n) + n) % n)];
-    float d1 = glm::length(p - prev);
-    float d2 = glm::length(p - next);
-    if (d1 + d2 <= 1e-6f) return 0.f;
-    // A bike still behind the waypoint it counts as passed (the grid lies behind the last one, and
-    // a bike has not quite reached a waypoint when its cursor moves on) is short of it, not past
-    // it: the fraction turns negative there, so the front of the grid leads and progress keeps
-    // growing along the road.
-    const float f = d1 / (d1 + d2);
-    return glm::dot(p - prev, next - prev) < 0.f ? -f : f;
+    const eng::Vec3 seg = next - prev;
+    const float len2 = glm::dot(seg, seg);
+    if (len2 <= 1e-6f) return 0.f;
+    // How far along the segment the bike has come, measured along the road: the ratio of the
+    // straight distances to its two ends grew towards the back of the grid (which lies behind the
+    // waypoint it counts as passed) and with a bike's offset across the road. Behind that
+    // waypoint the share is negative, so progress keeps growing with the road, also across the
+    // step where the cursor moves on.
+    return std::clamp(glm::dot(p - prev, seg) / len2, -1.f, 1.f);
 }
 
 void GameController::motoRank() {
