@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
+#include "game/bike/TrackRescue.h"
 
 #include <array>
 #include <string>
@@ -67,4 +68,5 @@ private:
     bool isPlayer() const;
     bool _bodyVisible = true;
     int _crashes = 0;
+    TrackRescue::Watch _onRoad;
 };

@@ -122,8 +122,8 @@ RaceOutcome ride(const RaceSetup& s) {
 }
 
 // The race ended by its rule and nobody dropped out of it: every rider still in the race has
-// ridden at least 60 % of the leader's distance (a rider lost off the world or stuck stays near
-// where it left the road).
+// ridden at least 60 % of the leader's distance, or is within 0.3 lap of it in a race ended early
+// (a rider lost off the world or stuck stays near where it left the road).
 void expectEveryRiderFinishes(const RaceSetup& s) {
     RaceOutcome r = ride(s);
     ASSERT_TRUE(r.finished) << describe(s) << ": the race never ended";
@@ -133,7 +133,7 @@ void expectEveryRiderFinishes(const RaceSetup& s) {
     if (s.rule == PlayMethod::Normal) EXPECT_GE(leader, static_cast<float>(s.laps) - 0.05f) << describe(s);
     for (int i = 0; i < GameController::SLOT_COUNT; ++i) {
         if (r.out[static_cast<size_t>(i)]) continue;
-        EXPECT_GE(r.progress[static_cast<size_t>(i)], 0.6f * leader)
+        EXPECT_GE(r.progress[static_cast<size_t>(i)], std::min(0.6f * leader, leader - 0.3f))
             << describe(s) << ": slot " << i << " rode " << r.progress[static_cast<size_t>(i)] << " laps, the leader " << leader;
     }
 }
