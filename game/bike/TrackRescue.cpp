@@ -82,6 +82,8 @@ Vec3 TrackRescue::rescue(MotorController& c, const std::vector<Vec3>& lane, cons
     if (!c.hasTrack()) return c.transform().position();
     const bool seen = w.cursor >= 0;
     const int at = waypointAhead(c, seen ? w.position : c.transform().position(), seen ? w.cursor : c.currentTargetCursor);
-    eng::Log::warningf("{} left the track; back on it at waypoint {}", c.object().name(), at);
+    const Vec3 lost = c.transform().position();
+    eng::Log::warningf("{} left the track near ({:.0f}, {:.0f}, {:.0f}), fell to y = {:.0f}; back on it at waypoint {}",
+                       c.object().name(), w.position.x, w.position.y, w.position.z, lost.y, at);
     return placeAt(c, lane, at, roadMask);
 }
