@@ -12,6 +12,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/GameLoop.h"
 #include "game/bike/AIWayPointReader.h"
+#include "game/bike/AIControl.h"
+#include "game/bike/MotoManager.h"
 #include "game/bike/MotorController.h"
 #include "game/frontend/Loading.h"
 #include "game/gamedata/BikerData.h"
@@ -53,9 +55,11 @@ class RaceCommand : public AppCommand {
 public:
     void addOptions(CLI::App& app) override {
         app.add_option("--race", _track, "Race on this track (index 0-8 or its short name, e.g. Mountain)");
-        app.add_option("--rule", _rule, "Race rule: lap, knockout or timetrial (default lap)");
-        app.add_option("--laps", _laps, "Laps of a lap race or time trial (1-9, default 1)");
-        app.add_option("--level", _level, "Career level 1-40 whose difficulty and settings the race uses");
+        _ruleOption = app.add_option("--rule", _rule, "Race rule: lap, knockout or timetrial (default lap, or the --level's rule)");
+        _lapsOption = app.add_option("--laps", _laps, "Laps of a lap race or time trial (1-9, default 1, or the --level's laps)");
+        app.add_option("--level", _level,
+                       "Career level 1-40 whose difficulty (and, unless --rule or --laps say otherwise, rule, laps and "
+                       "knock-out interval) the --race uses; the race is not settled as that level");
         app.add_option("--bike", _bike, "The player's bike 0-9 (default: the stored current bike)");
         _careerOption = app.add_option("--career-level", _careerLevel, "Play career level 1-40 and settle it into the store");
         app.add_flag("--result-json", _json, "Print the result as one JSON object");
@@ -88,10 +92,19 @@ public:
             _trackID = parseTrack(_track);
             if (_trackID < 0) return fail("unknown track \"" + _track + "\" (0-8 or a short name)");
             std::string r = lower(_rule);
-            if (r == "lap" || r.empty()) _method = PlayMethod::Normal;
+            const bool ruleGiven = _ruleOption && _ruleOption->count() > 0;
+            if (_level != 0 && !ruleGiven) _method = static_cast<PlayMethod>(_levelData.raceType);
+            else if (r == "lap" || r.empty()) _method = PlayMethod::Normal;
             else if (r == "knockout") _method = PlayMethod::KnockOut;
             else if (r == "timetrial") _method = PlayMethod::TimeTrail;
             else return fail("unknown rule \"" + _rule + "\" (lap, knockout or timetrial)");
+            // The level's own lap count for its rule, unless the command line names one.
+            if (_level != 0 && !(_lapsOption && _lapsOption->count() > 0)) {
+                const int levelLaps = _method == PlayMethod::Normal      ? _levelData.lapsInNormal
+                                      : _method == PlayMethod::TimeTrail ? _levelData.lapsInTimeTrail
+                                                                         : 0;
+                if (levelLaps > 0) _laps = levelLaps;
+            }
         }
         if (_laps < GlobalData::MIN_LAPS || _laps > GlobalData::MAX_LAPS) return fail("laps must be 1-9");
         if (_bike != -1 && (_bike < 0 || _bike > 9)) return fail("unknown bike " + std::to_string(_bike) + " (0-9)");
@@ -158,6 +171,9 @@ private:
         GlobalData::currentLevel = _levelData;
         GlobalData::gameState = static_cast<int>(career ? GameState::SelectMoto : GameState::QuickStart);
         GameController::debugMode = false;
+        // A --race borrows the --level's difficulty and knock-out interval (a career level
+        // carries its own through currentLevel).
+        GameController::quickRaceLevel = !career && _level != 0 ? _levelData : LevelStruct{};
         Loading::progress = Loading::HandoffProgress;
         Loading::hasGet100 = false;
     }
@@ -207,7 +223,7 @@ private:
             std::string name, country;
             bool isPlayer, out;
             float time, distance;
-            int laps;
+            int laps, crashes, falls;
         };
         std::vector<Row> rows;
         for (int i = 0; i < 6; ++i) {
@@ -215,7 +231,11 @@ private:
             const AiInfo& info = SceneLoader::aiInfo[static_cast<size_t>(i)];
             rows.push_back({i, gc.rank[static_cast<size_t>(i)], info.name, info.country, i == gc.playerLoadID,
                             gc.hasKnockOut[static_cast<size_t>(i)], c ? c->hasPassedTime : 0.f, c ? c->distance : 0.f,
-                            c ? c->hasPassedLaps : 0});
+                            c ? c->hasPassedLaps : 0, 0, 0});
+            if (c) {
+                if (const auto* mm = c->object().getComponent<MotoManager>()) rows.back().crashes = mm->crashCount();
+                if (const auto* ai = c->object().getComponent<AIControl>()) rows.back().falls = ai->fallCount();
+            }
         }
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.rank < b.rank; });
         const int laps = _method == PlayMethod::KnockOut ? 0 : GlobalData::laps;
@@ -225,13 +245,15 @@ private:
             j["trackName"] = UIComplete::trackNameStr[static_cast<size_t>(_trackID)];
             j["rule"] = ruleKey(_method);
             j["laps"] = laps;
-            j["level"] = _careerLevel != 0 ? _careerLevel : 0;
+            j["level"] = _careerLevel != 0 ? _careerLevel : _level;
+            j["difficulty"] = gc.difficulty;
             j["raceTime"] = gc.levelTime;
             j["entrants"] = nlohmann::ordered_json::array();
             for (const Row& r : rows)
                 j["entrants"].push_back({{"slot", r.slot}, {"rank", r.rank}, {"name", r.name}, {"country", r.country},
                                          {"isPlayer", r.isPlayer}, {"raceTime", r.time}, {"distance", r.distance},
-                                         {"laps", r.laps}, {"knockedOut", r.out}});
+                                         {"laps", r.laps}, {"knockedOut", r.out}, {"crashes", r.crashes},
+                                         {"falls", r.falls}});
             if (gc.isFailed) j["failed"] = true;
             std::cout << j.dump() << std::endl;
             return;
@@ -245,6 +267,8 @@ private:
     }
 
     std::string _track, _rule = "lap", _waypointDir;
+    CLI::Option* _ruleOption = nullptr;
+    CLI::Option* _lapsOption = nullptr;
     int _laps = 1, _level = 0, _bike = -1, _careerLevel = 0;
     bool _json = false, _active = false;
     CLI::Option* _careerOption = nullptr;

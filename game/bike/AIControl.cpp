@@ -5,9 +5,12 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/bike/BikeRaceHost.h"
+#include "game/bike/BikeTuning.h"
 #include "game/bike/MotorController.h"
+#include "game/bike/TrackRescue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,68 @@ void AIControl::init() {
     originRoad = currentRoad;
     oldPos = originPos;
     _capHeld = false;
+    _onRoad.clear();
+    measureBends();
+}
+
+void AIControl::measureBends() {
+    for (CurrentRoad road : {CurrentRoad::Right, CurrentRoad::Mid, CurrentRoad::Left}) {
+        const auto& l = line(road);
+        auto& out = _bendRadius[static_cast<size_t>(road)];
+        const int n = static_cast<int>(l.size());
+        std::vector<float> r(static_cast<size_t>(n), 1e4f);
+        // The circle through the points two waypoints either side: one waypoint apart the
+        // line's small kinks would read as bends.
+        for (int i = 0; i < n && n >= 5; ++i) {
+            const eng::Vec2 a = m::groundPlane(l[static_cast<size_t>((i - 2 + n) % n)]);
+            const eng::Vec2 b = m::groundPlane(l[static_cast<size_t>(i)]);
+            const eng::Vec2 c = m::groundPlane(l[static_cast<size_t>((i + 2) % n)]);
+            const float cross = std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+            const float abc = glm::length(b - a) * glm::length(c - b) * glm::length(a - c);
+            if (cross > 1e-4f) r[static_cast<size_t>(i)] = std::clamp(abc / (2.f * cross), 5.f, 1e4f);
+        }
+        out.assign(static_cast<size_t>(n), 1e4f);
+        for (int i = 0; i < n; ++i)
+            out[static_cast<size_t>(i)] = std::min({r[static_cast<size_t>((i - 1 + n) % n)], r[static_cast<size_t>(i)],
+                                                    r[static_cast<size_t>((i + 1) % n)]});
+    }
+}
+
+float AIControl::bendRadius(CurrentRoad road, int index) const {
+    const auto& r = _bendRadius[static_cast<size_t>(road)];
+    if (r.empty()) return 1e4f;
+    const int n = static_cast<int>(r.size());
+    return r[static_cast<size_t>(((index % n) + n) % n)];
+}
+
+float AIControl::sidewaysGrip() const {
+    // The tyre's own sideways limit, as the bike's tuning set it from the bike table.
+    for (const auto& w : motoCtrl->wheelData())
+        if (w.wheelCol) return w.wheelCol->grip.maxSidewaysCoefficient;
+    return 3.f;
+}
+
+float AIControl::bendSpeedLimit() const {
+    if (!motoCtrl || !motoCtrl->hasTrack()) return 1e4f;
+    const auto& l = line(currentRoad);
+    const auto& r = _bendRadius[static_cast<size_t>(currentRoad)];
+    const int n = static_cast<int>(l.size());
+    if (n < 3 || static_cast<int>(r.size()) != n) return 1e4f;
+    const float g = 9.81f;
+    const float aLat = cornerGripRatio * sidewaysGrip() * g;
+    const float aBrake = std::max(1.f, brakeGripRatio * BikeTuning::brakeGrip(motoCtrl->brakeTorque) * g);
+    const float v = bikeSpeed() / 3.6f;
+    const float horizon = v * v / (2.f * aBrake) + 20.f;
+    const int cur = ((currentTargetCursor % n) + n) % n;
+    // The bend the rider is in (behind its target) counts at once.
+    float best = std::sqrt(aLat * r[static_cast<size_t>((cur - 1 + n) % n)]);
+    float d = glm::length(m::groundPlane(l[static_cast<size_t>(cur)] - transform().position()));
+    for (int k = 0; k < n && d < horizon; ++k) {
+        const int j = (cur + k) % n;
+        best = std::min(best, std::sqrt(aLat * r[static_cast<size_t>(j)] + 2.f * aBrake * d));
+        d += glm::length(m::groundPlane(l[static_cast<size_t>((j + 1) % n)] - l[static_cast<size_t>(j)]));
+    }
+    return best * 3.6f;
 }
 
 void AIControl::brakeLogic() {
@@ -69,6 +134,7 @@ void AIControl::reset() {
     hasStopTime = 0.f;
     oldPos = originPos;
     _capHeld = false;
+    _onRoad.clear();
 }
 
 const std::vector<Vec3>& AIControl::line(CurrentRoad road) const {
@@ -143,11 +209,19 @@ void AIControl::fixedUpdate() {
     pointLocalPos = boxCol ? boxCol->inverseTransformPoint(target) : transform().inverseTransformPoint(target);
 
     if (needResetAI()) resetAIPos();
-    if (transform().position().y < -1000.f && _rb) {
-        _rb->setVelocity(Vec3(0.f));
-        _rb->setAngularVelocity(Vec3(0.f));
-        _rb->setRotation(originAngle);
-        _rb->setPosition(originPos + Vec3(0.f, 0.1f, 0.f));
+    // Fallen off the world: back onto the lane ahead of where it left the road. (The start pose
+    // would leave it chasing a waypoint half a lap away, straight off the road again.)
+    const Vec3 pos = transform().position();
+    if (TrackRescue::hasFallen(*motoCtrl, pos)) {
+        oldPos = TrackRescue::rescue(*motoCtrl, line(currentRoad), _onRoad, roadLayer);
+        ++_falls;
+        hasStopTime = 0.f;
+        _onRoad.clear();
+        currentTargetCursor = motoCtrl->currentTargetCursor;
+        previousPoint = motoCtrl->previousTargetCursor;
+        pointLocalPos = transform().inverseTransformPoint(getCurrentTarget());
+    } else {
+        _onRoad.note(*motoCtrl, pos);
     }
 
     lookAhead();
@@ -264,6 +338,9 @@ void AIControl::calculateSpeedCtrl() {
         isChangeRoad = false;
         if (!notBrake) isBrake = true;
     }
+    // Bends ahead, from the start on: the grace period only holds back braking for traffic.
+    const float bendLimit = bendSpeedLimit();
+    if (s > bendLimit) isBrake = true;
     bool skipAccel = false;
     if (!notBrake) {
         if (castFromBike(transform().position() + Vec3(0.f, 0.5f, 0.f), transform().forward(), brakeDis, brakeLayer))
@@ -273,7 +350,8 @@ void AIControl::calculateSpeedCtrl() {
             skipAccel = true;
         }
     }
-    if (!skipAccel && !isBrake) accel = targetAcccel;
+    // Just under the bend's speed it rolls off the throttle instead of riding into the brakes.
+    if (!skipAccel && !isBrake) accel = s > bendLimit - BEND_COAST_BAND ? 0.f : targetAcccel;
 
     // The wrong-way and hard-lean caps hold only while their cause lasts: the bike's governor
     // enforces the cap, so a cap left behind would slow this rider for the rest of the race.

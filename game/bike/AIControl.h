@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
+#include "game/bike/TrackRescue.h"
 #include "game/gamedata/GameEnums.h"
 
 #include <array>
@@ -20,6 +21,8 @@ class MotorController;
 
 class AIControl : public eng::Component {
 public:
+    // km/h under the bend's speed from which the rider stops opening the throttle.
+    static constexpr float BEND_COAST_BAND = 4.f;
     float steer = 0.f, accel = 0.f;
     bool isBrake = false;
     CurrentRoad currentRoad = CurrentRoad::Mid;
@@ -39,6 +42,10 @@ public:
     float speedChangeRatio = 0.2f;
     std::uint32_t roadLayer = 0, brakeLayer = 0, motoLayer = 0;
     float stopDeltaMove = 0.001f;
+    // Shares of the tyres' grip a rider plans on: sideways round a bend (the rest is its margin
+    // for the lean, a lane change and a bump) and along the road under the brakes.
+    float cornerGripRatio = 0.7f;
+    float brakeGripRatio = 0.8f;
     std::array<float, 3> startReduceSpeedIndex{0.1f, 1.5f, 2.0f};
     std::array<float, 3> startRemainSpeedIndex{-1.0f, -0.5f, -0.2f};
     std::array<float, 3> startAddSpeedIndex{-2.0f, -1.0f, -0.6f};
@@ -67,8 +74,16 @@ public:
     eng::Vec3 getCurrentTarget() const;
     eng::Vec3 getPreviousPoint() const;
     bool existMotoIn(eng::Vec3 origin, eng::Vec3 dest) const;
+    // The fastest this rider may go now (km/h) to take the road ahead on its lane: each waypoint's
+    // bend allows sqrt(sideways grip x g x radius), and a bend further on allows more by what the
+    // brakes take off over the distance to it.
+    float bendSpeedLimit() const;
+    // Horizontal radius (metres) of a lane line at one of its waypoints.
+    float bendRadius(CurrentRoad road, int index) const;
     // Times the rider was put back on the track after being stuck.
     int resetCount() const { return _resets; }
+    // Times the rider fell off the world and was put back on its lane.
+    int fallCount() const { return _falls; }
 
     void awake() override;
     void fixedUpdate() override;
@@ -85,6 +100,8 @@ public:
 private:
     const std::vector<eng::Vec3>& line(CurrentRoad road) const;
     bool segmentFree(CurrentRoad road) const;
+    void measureBends();
+    float sidewaysGrip() const;
     void changeRoad();
     // A ray from inside this bike: its own colliders are not obstacles.
     bool castFromBike(eng::Vec3 origin, eng::Vec3 dir, float dist, std::uint32_t mask) const;
@@ -93,7 +110,10 @@ private:
     eng::RigidBody* _rb = nullptr;
     std::vector<eng::MeshRenderer*> _renderers;
     static const std::vector<eng::Vec3> _noLine;
-    int _resets = 0;
+    int _resets = 0, _falls = 0;
+    // Radius of each lane line at each waypoint, by lane value.
+    std::array<std::vector<float>, 3> _bendRadius;
+    TrackRescue::Watch _onRoad;
     // A wrong-way or hard-lean cap is in force; `_heldCap` is the cap it replaced.
     bool _capHeld = false;
     float _heldCap = 0.f;

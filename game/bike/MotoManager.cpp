@@ -16,6 +16,7 @@
 #include "game/bike/MotoCollider.h"
 #include "game/bike/MotorController.h"
 #include "game/bike/PlayerControl.h"
+#include "game/bike/TrackRescue.h"
 #include "game/gamedata/GlobalData.h"
 
 namespace {
@@ -107,6 +108,17 @@ void MotoManager::fixedUpdate() {
     BikeRaceHost* host = BikeRaceHost::instance;
     const bool running = host ? (host->startRace() || host->testTrackLength()) : true;
     if (!running || !motoCtrl || motoCtrl->isCrash) return;
+    // A player who leaves the world is put back on the road ahead of where it was left; a
+    // computer rider's own step does this for it.
+    if (!motoCtrl->isAI && motoCtrl->hasTrack()) {
+        const eng::Vec3 pos = transform().position();
+        if (TrackRescue::hasFallen(*motoCtrl, pos)) {
+            TrackRescue::rescue(*motoCtrl, motoCtrl->mWayPoints, _onRoad, eng::LayerMask::getMask({"Road"}));
+            _onRoad.clear();
+        } else {
+            _onRoad.note(*motoCtrl, pos);
+        }
+    }
     setMotoCtrlData();
     animationControl();
 }
@@ -192,6 +204,7 @@ void MotoManager::animationControl() {
 
 void MotoManager::crashAnimation(eng::Vec3 v) {
     if (!motoCtrl) return;
+    ++_crashes;
     if (freezeCol) {
         freezeCol->setEnabled(false);
         freezeCol->setColliderSize(true);
@@ -267,6 +280,8 @@ void MotoManager::activeBody() { setBodyVisible(true); }
 
 void MotoManager::reset() {
     if (!motoCtrl) return;
+    _crashes = 0;
+    _onRoad.clear();
     motoCtrl->reset();
     if (motoCtrl->isAI && motoAI) motoAI->reset();
     if (freezeCol) freezeCol->reset();

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
+#include "game/bike/TrackRescue.h"
 
 #include <array>
 #include <string>
@@ -55,6 +56,8 @@ public:
     void activeBody();
     eng::Animation* riderAnimation() const;
     bool bodyVisible() const { return _bodyVisible; }
+    // Crashes of this bike since the race (or its restart) began.
+    int crashCount() const { return _crashes; }
 
     void awake() override;
     void fixedUpdate() override;
@@ -64,4 +67,6 @@ private:
     void setBodyVisible(bool on);
     bool isPlayer() const;
     bool _bodyVisible = true;
+    int _crashes = 0;
+    TrackRescue::Watch _onRoad;
 };

@@ -214,6 +214,9 @@ eng::Routine MotorController::rebuildNextFrame() {
 
 void MotorController::resetAfterCrash() {
     if (!hasTrack()) return;
+    // The bike's offset from the waypoint behind it, as it lies now: the per-frame cursor step
+    // only refreshes it while riding backwards, so it could be many seconds old.
+    previousToMotodirection = xz(transform().position() - mWayPoints[static_cast<size_t>(previousTargetCursor)]);
     const float theta = m::angle(previousToMotodirection, targetToPreviousDirection);
     isoToPreviousDis = std::cos(theta * m::DEG2RAD) * glm::length(previousToMotodirection);
     const float segLen = glm::length(targetToPreviousDirection);

@@ -35,6 +35,7 @@
 
 GameController* GameController::instance = nullptr;
 bool GameController::debugMode = true;
+LevelStruct GameController::quickRaceLevel{};
 int GameController::endCount = 0;
 double GameController::startTime = 0.0;
 
@@ -105,7 +106,8 @@ void GameController::start() {
     const bool career = careerRace();
     aiID = career ? generateAIid(GlobalData::currentLevel.levelID) : GlobalData::currentPlayerMotoID;
     isFailed = false;
-    difficulty = career ? std::clamp(GlobalData::currentLevel.difficulty, 1, 3) : 3;
+    const LevelStruct& settings = career ? GlobalData::currentLevel : quickRaceLevel;
+    difficulty = career || settings.levelID != 0 ? std::clamp(settings.difficulty, 1, 3) : 3;
     GlobalData::unlockNextLevelSuccess = false;
     startTime = eng::Time::realtimeSinceStartup();
     if (debugMode) {
@@ -253,7 +255,11 @@ void GameController::setAiTorqueNormal() {
 }
 
 void GameController::prepareRule() {
-    if (!careerRace()) return;
+    if (!careerRace()) {
+        if (quickRaceLevel.levelID != 0 && rule() == PlayMethod::KnockOut && quickRaceLevel.timePerKnockOut > 0)
+            knockOutTime = knockOutLeftTime = static_cast<float>(quickRaceLevel.timePerKnockOut);
+        return;
+    }
     const LevelStruct& level = GlobalData::currentLevel;
     switch (rule()) {
     case PlayMethod::TimeTrail: GlobalData::laps = level.lapsInTimeTrail; break;
@@ -328,9 +334,17 @@ float GameController::getPassedPointFloatPart(int slot) const {
     const auto& pts = c->mWayPoints;
     const int n = static_cast<int>(pts.size());
     eng::Vec3 p = t->position();
-    float d1 = glm::length(p - pts[static_cast<size_t>(((c->previousTargetCursor % n) + n) % n)]);
-    float d2 = glm::length(p - pts[static_cast<size_t>(((c->currentTargetCursor % n) + n) % n)]);
-    return d1 + d2 > 1e-6f ? d1 / (d1 + d2) : 0.f;
+    const eng::Vec3 prev = pts[static_cast<size_t>(((c->previousTargetCursor % n) + n) % n)];
+    const eng::Vec3 next = pts[static_cast<size_t>(((c->currentTargetCursor % n) + n) % n)];
+    const eng::Vec3 seg = next - prev;
+    const float len2 = glm::dot(seg, seg);
+    if (len2 <= 1e-6f) return 0.f;
+    // How far along the segment the bike has come, measured along the road: the ratio of the
+    // straight distances to its two ends grew towards the back of the grid (which lies behind the
+    // waypoint it counts as passed) and with a bike's offset across the road. Behind that
+    // waypoint the share is negative, so progress keeps growing with the road, also across the
+    // step where the cursor moves on.
+    return std::clamp(glm::dot(p - prev, seg) / len2, -1.f, 1.f);
 }
 
 void GameController::motoRank() {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/gamedata/GameEnums.h"
+#include "game/gamedata/LevelStruct.h"
 #include "game/race/ResponseCurve.h"
 
 #include <array>
@@ -34,6 +35,9 @@ public:
     static GameController* instance;
     // True until the main menu starts: the race scene was opened directly (development runs).
     static bool debugMode;
+    // The career level whose difficulty and knock-out interval a quick race borrows (set from the
+    // command line's --level; level ID 0: none, a quick race rides at difficulty 3).
+    static LevelStruct quickRaceLevel;
     // Races finished since the last interstitial.
     static int endCount;
     // Real time since start-up when this race scene started (play-time counting).

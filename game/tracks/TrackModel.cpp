@@ -167,23 +167,36 @@ std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& mo
             }
             return false;
         };
-        // Run-off: not on another road, and not twice where an earlier layout already has it.
+        // Run-off: not where another road covers it all, and not twice where an earlier layout
+        // already has it. Where it only reaches onto the other road it stays: that road lies
+        // above it, and leaving the section out opened a hole beside this road's edge.
         auto runOffSkip = [&](const std::vector<Vec3>& sec) {
-            if (onOtherRoad(sec)) return true;
+            bool allOnOther = !others.empty();
+            for (const Vec3& p : sec) {
+                float half;
+                if (dist(others, p, half) >= half - 0.3f) allOnOther = false;
+            }
+            if (allOnOther) return true;
             if (earlier.empty()) return false;
             for (const Vec3& p : sec) {
                 float half;
-                if (dist(earlier, p, half) >= half + runoff + 0.5f) return false;
+                if (dist(earlier, p, half) >= half + runoff - 0.2f) return false;  // inside its run-off, which ends at + 0.3
             }
             return true;
         };
-        // Walls stop short of every other layout's road and run-off, so the junctions stay open.
+        // A wall is left out where it would stand on another layout's road or wholly on its
+        // run-off, so the junctions stay open. Where two layouts share road their walls fall on
+        // each other's wall line, outside that zone, and both stay: dropping them there (as
+        // anywhere near the other road) left the edge open on both.
         auto nearOtherRoad = [&](const std::vector<Vec3>& sec) {
+            bool allInRunOff = !others.empty();
             for (const Vec3& p : sec) {
                 float half;
-                if (dist(others, p, half) < half + runoff + 1.5f) return true;
+                const float d = dist(others, p, half);
+                if (d < half + 1.f) return true;  // never across another road
+                if (d >= half + runoff - 0.5f) allInRunOff = false;
             }
-            return false;
+            return allInRunOff;
         };
         TrackSurfaces::addRoad(*out->road, t, roadCovered, 0.01f * static_cast<float>(k));
         TrackSurfaces::addKerbs(*out->kerb, t, onOtherRoad);

@@ -106,7 +106,13 @@ void addRunOff(Mesh& sand, Mesh& grass, const BuiltTrack& t, const SkipFn& skip)
     const float w = t.definition.runoff + 0.3f;
     for (RunOffSurface kind : {RunOffSurface::Sand, RunOffSurface::Grass}) {
         Mesh& m = kind == RunOffSurface::Sand ? sand : grass;
-        auto pick = [&](const CentreFrame& f, float) { return f.surface == kind; };
+        // Each surface's strip runs on through the first section of the next one, so the run-off
+        // has no gap where grass turns to sand.
+        const float L = t.line.length();
+        const float step = L / static_cast<float>(std::max(8, static_cast<int>(std::lround(L / SECTION))));
+        auto pick = [&](const CentreFrame& f, float s) {
+            return f.surface == kind || t.line.at(s - step).surface == kind;
+        };
         for (bool right : {false, true})
             strip(m, t, skip, [&](const CentreFrame& f) {
                 Vec3 inner = flatOut(f, 0.f, right) - Vec3(0, 0.03f, 0);

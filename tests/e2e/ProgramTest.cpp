@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <regex>
 
@@ -51,4 +53,29 @@ TEST(Program, HeadlessRunCreatesTheStoreAndTheLogInTheDataDirectory) {
     // A timestamp, then the line as standard error shows it; info lines stay out by default.
     EXPECT_TRUE(std::regex_search(first, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(warning|error)\] )")))
         << first;
+}
+
+// `--level` gives a `--race` that level's difficulty (the race itself stays a quick race on the
+// named track and rule), and the JSON says which level and difficulty it rode.
+TEST(Program, RaceLevelSetsTheDifficultyAndTheJsonReportsIt) {
+    struct Case {
+        const char* level;
+        int expectLevel, expectDifficulty;
+    } cases[] = {{nullptr, 0, 3}, {"2", 2, 1}, {"20", 20, 2}};
+    std::vector<std::string> outputs;
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args{"--headless", "--race", "1", "--rule", "knockout", "--seed", "3",
+                                      "--data-dir", dir.path.string(), "--result-json"};
+        if (c.level) args.insert(args.end(), {"--level", c.level});
+        ProgramResult r = runVeldrane(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        auto j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << r.out;
+        EXPECT_EQ(j["level"], c.expectLevel) << r.out;
+        EXPECT_EQ(j["difficulty"], c.expectDifficulty) << r.out;
+        EXPECT_EQ(j["rule"], "knockout") << "the command line's rule wins over the level's";
+        outputs.push_back(r.out);
+    }
+    EXPECT_NE(outputs[1], outputs[2]) << "different levels ride different races";
 }

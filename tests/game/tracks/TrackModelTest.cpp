@@ -8,12 +8,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/gamedata/TrackData.h"
 #include "game/tracks/TrackCatalog.h"
 #include "game/tracks/TrackModel.h"
 #include "game/tracks/TrackPrefabs.h"
 #include "game/tracks/TrackProps.h"
+#include "game/tracks/TrackSurfaces.h"
 
 #include "engine/render/Texture.h"
 
@@ -70,6 +72,52 @@ TEST_F(TrackModelTest, ModelCarriesSurfacesGatesAndCheckpoints) {
     EXPECT_NE(child(track, "mapPoint1"), nullptr);
     // Static scenery is merged: one renderer per surface or scenery kind, not per tree.
     EXPECT_LT(track->getComponentsInChildren<eng::MeshRenderer>().size(), 30u);
+}
+
+// Walks out from both road edges every 10 m of a layout: each point up to just past the wall's
+// place must have ground under it (road, run-off, or another layout's road at a junction) or lie
+// behind a wall, or a bike that runs wide falls out of the world. Returns the holes found.
+std::vector<std::string> edgeHoles(int trackID) {
+    const BuiltTrack* t = TrackCatalog::get(trackID);
+    std::vector<std::string> holes;
+    if (!t) return {"no layout"};
+    const std::uint32_t road = eng::LayerMask::getMask({"Road"});
+    for (float s = 0.f; s < t->line.length(); s += 10.f) {
+        CentreFrame f = t->line.at(s);
+        for (float side : {-1.f, 1.f}) {
+            const float half = 0.5f * f.width;
+            const eng::Vec3 edge = f.across(side * half) + eng::Vec3(0, 0.5f, 0);
+            const float reach = TrackSurfaces::wallOffset(f, t->definition.runoff) + 0.5f - half;
+            for (float x = 0.5f; x <= reach; x += 0.5f) {
+                eng::Vec3 q = f.position + f.right * (side * (half + x));
+                q.y = edge.y;
+                const bool walled = eng::Physics::linecast(edge, q, nullptr, ~road & ~(1u << 2));  // gates are triggers on layer 2
+                // A small ball, as a tyre would: a bare ray can slip through the seam of two triangles.
+                eng::RaycastHit hit;
+                const bool ground = eng::Physics::sphereCast(q + eng::Vec3(0, 3, 0), 0.15f, eng::Vec3(0, -1, 0), &hit, 8.f, road);
+                if (!walled && !ground) {
+                    holes.push_back("s=" + std::to_string(static_cast<int>(s)) + (side < 0 ? " left" : " right") + " at " + std::to_string(x) + " m");
+                    break;
+                }
+            }
+        }
+    }
+    return holes;
+}
+
+TEST_F(TrackModelTest, EveryRoadEdgeHasGroundOrAWall) {
+    for (int id = 0; id < TrackCatalog::TRACK_COUNT; ++id) {
+        const TrackInfo& info = TrackData::allTrack[static_cast<size_t>(id)];
+        eng::Object* track = eng::Resources::instantiate("track/" + info.name);
+        ASSERT_NE(track, nullptr);
+        e.runFrames(1);
+        std::vector<std::string> holes = edgeHoles(id);
+        std::string list;
+        for (size_t i = 0; i < holes.size() && i < 8; ++i) list += holes[i] + "; ";
+        EXPECT_TRUE(holes.empty()) << "track " << id << ": " << holes.size() << " open edges: " << list;
+        e.destroy(track);
+        e.runFrames(1);
+    }
 }
 
 TEST_F(TrackModelTest, BrazilLayoutsShareTheModelAndCarryTheirOwnGates) {
