@@ -1,0 +1,10 @@
+#include "game/frontend/MenuPanels.h"
+
+#include "engine/core/Resources.h"
+
+void registerExtraPanels() {
+    static const bool done = [] {
+        return true;
+    }();
+    (void)done;
+}
