@@ -41,6 +41,14 @@ void applyWideScreenRule(eng::Transform& scroll, const eng::UIRoot* root);
 // design units from it.
 eng::UIAnchor* anchor(eng::Object* object, eng::Vec2 side, eng::Vec2 offset = {0.f, 0.f});
 
+// The sound every button handler plays first.
+void pressSound();
+
+// What every panel's show does first: parent it under the menu's panel root (when there is one)
+// and set the local scale of it and of every descendant to 1.
+void attachToRoot(eng::Object* panel);
+void resetScales(eng::Object* object);
+
 // A full-screen panel's frame under `panel`: a dark gradient backdrop wider than any window (so
 // the garage behind is dimmed, never seen through gaps) and the screen's title just below the top
 // bar. Returns the object that holds the panel's content, centred on the screen.

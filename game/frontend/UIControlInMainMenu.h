@@ -61,15 +61,16 @@ public:
     // Whether the panel's prefab is registered: the head-mounted dialogs only once that mode exists.
     static bool hasPanel(const std::string& className);
 
+    // The resource a panel class is built from: "UI/" + class name (the garage's keeps its own).
+    static std::string resourceOf(const std::string& className);
+
 private:
-    // Destroys every full-screen panel (and the top bar when asked), then frees what they held.
-    void clearFullScreenPanels(bool withTopBar);
-    void showTopBar();
-    // Creates the panel under this root from "UI/" + className unless it exists; null when the
-    // prefab is missing (logged once by the resources).
-    eng::Object* openPanel(const std::string& className);
-    void closePanel(const std::string& className);
-    eng::Object* findPanel(const std::string& className) const;
+    // A panel without a class of its own here (the head-mounted dialogs), by its object's name.
+    eng::Object* findChild(const std::string& className) const;
+    bool openNamed(const std::string& className);
+    bool closeNamed(const std::string& className);
     void dialogOpened();
+    // After a dialog closed: the home page's buttons on again (unless the caller sees to them)
+    // and its main ad resumed when both the dialog and the page were there.
     void dialogClosed(bool dialogExisted, bool reenable);
 };

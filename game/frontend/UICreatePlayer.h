@@ -5,6 +5,7 @@
 #include <string>
 
 namespace eng {
+class Object;
 class UIButton;
 class UIInput;
 } // namespace eng
@@ -19,6 +20,9 @@ public:
     eng::UIInput* inputField = nullptr;
     eng::UIButton* btCreate = nullptr;
 
+    // Builds the panel's object, widgets and component under `parent` (its "UI/UICreatePlayer" prefab).
+    static eng::Object* create(eng::Object* parent);
+
     void awake() override;
     void onDestroy() override;
 
@@ -30,4 +34,7 @@ public:
     // MAX_NAME_LENGTH characters (each with a log line); blank or empty gives DEFAULT_NAME.
     // Blanks around other characters are kept as typed.
     static std::string nameFrom(const std::string& typed);
+
+private:
+    bool _created = false;  // Return in the field and the button may both ask in one frame
 };

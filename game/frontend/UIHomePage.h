@@ -36,6 +36,9 @@ public:
     int mainAdPause = 0;
     double mainAdRetryAt = 0.0;
 
+    // Builds the panel's object, widgets and component under `parent` (its "UI/UIHomePage" prefab).
+    static eng::Object* create(eng::Object* parent);
+
     void awake() override;
     void update() override;
     void onDestroy() override;

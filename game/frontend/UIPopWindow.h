@@ -21,6 +21,9 @@ public:
     eng::Object* iconCoin = nullptr;
     eng::Object* iconMoney = nullptr;
 
+    // Builds the panel's object, widgets and component under `parent` (its "UI/UIPopWindow" prefab).
+    static eng::Object* create(eng::Object* parent);
+
     void awake() override;
     void onDestroy() override;
 

@@ -28,6 +28,9 @@ public:
     eng::Object* achievementIcon = nullptr;
     eng::Object* achievementHint = nullptr;
 
+    // Builds the panel's object, widgets and component under `parent` (its "UI/UIPublic" prefab).
+    static eng::Object* create(eng::Object* parent);
+
     void awake() override;
     void onDestroy() override;
 

@@ -6,6 +6,7 @@
 #include <array>
 
 namespace eng {
+class Object;
 class Transform;
 class UIButton;
 class UIRoot;
@@ -18,6 +19,9 @@ public:
     std::array<eng::UIButton*, 9> btTrack{};
     eng::UIRoot* thisRoot = nullptr;
     eng::Transform* scroll = nullptr;
+
+    // Builds the panel's object, widgets and component under `parent` (its "UI/UIQuickStart" prefab).
+    static eng::Object* create(eng::Object* parent);
 
     void awake() override;
     void onDestroy() override;
