@@ -9,6 +9,7 @@ namespace {
 struct Panel {
     std::set<std::string> plain;
     std::map<std::string, int> lists; // base name -> entry count
+    std::vector<std::string> views;
 };
 
 std::map<std::string, Panel>& table() {
@@ -55,6 +56,18 @@ std::vector<std::string> panels() {
     std::vector<std::string> out;
     for (const auto& [name, _] : table()) out.push_back(name);
     return out;
+}
+
+void declareView(const std::string& panel, const std::string& viewObject) {
+    auto& v = table()[panel].views;
+    for (const std::string& existing : v)
+        if (existing == viewObject) return;
+    v.push_back(viewObject);
+}
+
+std::vector<std::string> views(const std::string& panel) {
+    auto it = table().find(panel);
+    return it == table().end() ? std::vector<std::string>{} : it->second.views;
 }
 
 } // namespace eng::UINames

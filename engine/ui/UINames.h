@@ -16,4 +16,9 @@ bool hasPanel(const std::string& panel);
 bool hasField(const std::string& panel, const std::string& field);
 std::vector<std::string> panels();
 
+// A screen whose widgets live apart from its logic object (a view that draws it) names the object
+// that holds them; its fields are then also looked up under an active object of that name.
+void declareView(const std::string& panel, const std::string& viewObject);
+std::vector<std::string> views(const std::string& panel);
+
 } // namespace eng::UINames
