@@ -3,7 +3,7 @@
 // expects: links open in the desktop's browser (plain http(s) only, never through a shell),
 // notifications go to the desktop's notification service when there is one (else a log line),
 // the daily-bonus calendar is kept in the game's own store, the wallet stays in the game's store
-// (money and gold are not held here), and a rewarded video is handed to the player the program
+// (the wallet calls are answered from the game's own keys), and a rewarded video is handed to the player the program
 // installs (a sponsor clip the player watches to the end), after which "videoReward" is sent to
 // the object named "Platform" as the host message.
 #include "engine/platform/HostActivity.h"
@@ -26,6 +26,12 @@ public:
         // A notification scheduled with a shorter delay waits this long: a desktop player who
         // switches away for a moment should not be called back at once.
         std::chrono::seconds minimumNotificationDelay{30 * 60};
+        // The game's own store keys of the wallet: the host answers the wallet calls from them,
+        // so money and gold stay where the game keeps them when no host is bound. Empty: the
+        // host does not take the wallet calls.
+        std::string walletMoneyKey, walletGoldKey;
+        // Where the calendar of the daily bonus is kept in the store.
+        std::string bonusDateKey = "host_bonus_date", bonusCountKey = "host_bonus_count";
     };
     // Plays a rewarded video; calls `finished(true)` once watched to the end, `finished(false)`
     // when it could not be shown or was left early.
