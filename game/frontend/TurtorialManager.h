@@ -71,11 +71,14 @@ public:
     void update() override;
 
 private:
-    void buildLayer();
+    // The dark layer and the hint, under the root that draws the lifted button.
+    void buildLayer(eng::Object* rootObject);
     void disableFor(int type);
     void enableAfter(int type);
     void lowerLifted();
 
     std::vector<eng::UIWidget*> _lifted;
+    eng::Object* _liftedObject = nullptr;
+    eng::Object* _panelShade = nullptr;  // the dark layer inside a clipped list's panel
     int _clickHandler = 0;
 };

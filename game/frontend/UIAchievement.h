@@ -26,8 +26,6 @@ public:
     static constexpr int AchievementCount = 8;
     static inline const std::string completeStr = "Complete!";
     static constexpr eng::Vec2 completeSize{100.f, 32.f};
-    static inline const char* LOCK_TEXTURE = "UITexture/locked_achievement";
-    static inline const char* UNLOCK_TEXTURE = "UITexture/unlock_achievement";
 
     std::array<eng::UIButton*, AchievementCount> btGetBonus{};
     std::array<int, AchievementCount> bonusValue{};
