@@ -32,6 +32,7 @@
 #include "game/raceui/UIPause.h"
 #include "game/raceui/UIPlay.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/UINames.h"
 #include "game/sounds/GameSounds.h"
 #include "game/tracks/TrackMaterials.h"
 #include "game/tracks/TrackPrefabs.h"
@@ -120,11 +121,11 @@ void buildRacing(eng::Engine& engine, const RaceSceneOptions& options) {
     uiRoot->addComponent<UIControlInPlay>();
     gc->thisRoot = uiRoot;
     // Nobody looks at a headless race: its screens keep their state without widgets.
-    if (!options.autopilot) uiRoot->addComponent<HudView>();
+    if (!options.autopilot || options.views) uiRoot->addComponent<HudView>();
 
     eng::Object* fake = eng::createObject("FakeLoading");
     FakeLoading* f = fake->addComponent<FakeLoading>();
-    if (!options.autopilot) fake->addComponent<LoadingView>()->state = &f->screen;
+    if (!options.autopilot || options.views) fake->addComponent<LoadingView>()->state = &f->screen;
     eng::createObject("UIBikerShow")->addComponent<UIBikerShow>();
     if (options.autopilot) eng::createObject("HeadlessRider")->addComponent<HeadlessRider>();
 }
@@ -144,6 +145,12 @@ void registerRaceResources() {
             o->addComponent<UIComplete>();
             return o;
         });
+        // Their buttons live in the HUD view's dialogs; scripts address them by these names.
+        eng::UINames::declare("UIPause", {"btResume", "btReset", "btMenu", "btGravityNormal", "btJoyStickNormal"});
+        eng::UINames::declareView("UIPause", "pauseMenu");
+        eng::UINames::declare("UIComplete", {"btRetry", "btNextRace", "currentPlayerRank", "rewardMoney", "timeValue",
+                                             "distanceValue", "moneyValue", "trackName"});
+        eng::UINames::declareView("UIComplete", "results");
         return true;
     }();
     (void)panels;
@@ -156,7 +163,7 @@ void registerRaceScenes(eng::Engine& engine, RaceSceneOptions options) {
     engine.registerScene("Loading", [options](eng::Engine&) {
         eng::Object* o = eng::createObject("Loading");
         Loading* l = o->addComponent<Loading>();
-        if (!options.autopilot) o->addComponent<LoadingView>()->state = &l->screen;
+        if (!options.autopilot || options.views) o->addComponent<LoadingView>()->state = &l->screen;
     });
     engine.registerScene("Racing", [options](eng::Engine& e) { buildRacing(e, options); });
 }
