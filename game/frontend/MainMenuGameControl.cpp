@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "game/adscore/AdsBootstrap.h"
+#include "game/frontend/MotoShowManager.h"
+#include "game/frontend/PlayerControlInMenu.h"
 #include "game/frontend/UIControlInMainMenu.h"
 #include "game/gamedata/AchievementData.h"
 #include "game/gamedata/Garage.h"
@@ -64,6 +66,7 @@ void MainMenuGameControl::start() {
     eng::Log::error(".....start init");
     GlobalData::init();
     eng::Log::error(".....end init");
+    if (PlayerControlInMenu::instance) PlayerControlInMenu::instance->init();
 
     applyDayChange();
     if (!Platform::hasWaitFakeLoadingOver)
@@ -71,6 +74,7 @@ void MainMenuGameControl::start() {
     recordFirstDay();
     sendSecondDayReport();
 
+    if (MotoShowManager::instance) MotoShowManager::instance->showMoto(GlobalData::currentPlayerMotoID);
     GameData::saveData();
     AchievementData::getAchievementData();
     Platform::hideFeatureView();
