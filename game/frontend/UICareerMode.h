@@ -5,6 +5,7 @@
 // on the furthest level of the unbroken run unlocked from level 1.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Texture.h"
 
 #include <array>
 #include <string>
@@ -16,6 +17,7 @@ class Transform;
 class UIButton;
 class UICenterOnChild;
 class UIGrid;
+class UILabel;
 class UIRoot;
 class UIScrollView;
 class UIWidget;
@@ -33,6 +35,8 @@ public:
     static const std::array<std::string, 6> rankTXT;
     static constexpr float unlockFillAmountChangeSpeed = 5.f;
 
+    // The prefab "UI/UICareerMode": the panel, its list and its fields wired.
+    static eng::Object* create(eng::Object* parent);
     // Builds one card under `parent` (the card template).
     static UILevelItem* itemPrefab(eng::Object* parent);
 
@@ -43,13 +47,14 @@ public:
     eng::UIScrollView* thisScrollView = nullptr;
     eng::Transform* scroll = nullptr;
     eng::UIRoot* thisRoot = nullptr;
+    eng::UILabel* summary = nullptr;   // levels open and cups won, along the bottom
 
     int levelCount = LEVEL_COUNT;
     std::vector<UILevelItem*> levelItem;
     std::vector<eng::UIButton*> btSelectTrack;
-    std::array<std::string, 9> trackTexture;      // resource paths of the loaded pictures
-    std::array<std::string, 3> raceIconTexture;
-    std::array<std::string, 3> cupTexture;
+    std::array<eng::TexturePtr, 9> trackTexture;
+    std::array<eng::TexturePtr, 3> raceIconTexture;
+    std::array<eng::TexturePtr, 3> cupTexture;
     int lastUnlockIndex = 0;
     bool isUnlockLevel = false;
     // Index of the card the list was centred on.
@@ -62,8 +67,9 @@ public:
     // The handler of every card's button: `buttonName` is the pressed button's object name.
     void selectTrack(const std::string& buttonName);
 
-    // Horizontal scale of the list: 1 below an aspect of 2:1, else the design width kept.
-    static float wideScreenScale(eng::Vec2 designSize, eng::Vec2 screenSize);
+    // The scroll area's width on the current screen: the visible width, kept to the design's
+    // width on screens of 2:1 and wider (the wide-screen rule), less a margin at each side.
+    static float listWidth(float activeWidth, eng::Vec2 screenSize, eng::Vec2 designSize);
     // Levels unlocked without a gap from level 1, minus one.
     static int unbrokenUnlockIndex();
 
@@ -77,4 +83,9 @@ private:
     void centreList();
     void setScrollActive();
     void finishUnlock();
+    void fitList();
+
+    int _centreInFrames = -1;   // frames until the list is centred
+    int _showInFrames = -1;     // frames until the hidden scroll area is shown again
+    eng::Vec2 _fittedScreen{0.f};
 };

@@ -7,6 +7,9 @@ public:
     static UIGold* instance;
     static constexpr int VIDEO_REWARD = 1;
 
+    // The prefab "UI/UIGold".
+    static eng::Object* create(eng::Object* parent);
+
     void playVideo() override;
     void awake() override;
     void onDestroy() override;

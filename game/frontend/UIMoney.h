@@ -8,6 +8,9 @@ public:
     static UIMoney* instance;
     static constexpr int VIDEO_REWARD = 100;
 
+    // The prefab "UI/UIMoney".
+    static eng::Object* create(eng::Object* parent);
+
     void playVideo() override;
     void awake() override;
     void onDestroy() override;

@@ -28,6 +28,9 @@ public:
     static constexpr int timeValuePerGold = 20;
     static constexpr float unlockFillAmountChangeSpeed = 1.f;
 
+    // The prefab "UI/UISelecteMoto": the panel with every field wired (built in GarageLayout).
+    static eng::Object* create(eng::Object* parent);
+
     // Buttons.
     eng::UIButton* btStart = nullptr;
     eng::UIButton* btUpgrade = nullptr;

@@ -21,4 +21,8 @@ public:
     void disableControl() override;
     void refreshrewardVideoBt();
     virtual void playVideo() = 0;
+
+    // Builds a wallet panel's frame and fields under `panel`: the currency's icon and colour, the
+    // video's reward and the ways to earn more.
+    static void build(UIWallet& wallet, bool gold);
 };
