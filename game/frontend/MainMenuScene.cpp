@@ -71,8 +71,7 @@ void buildMainMenuScene(eng::Engine& engine) {
     control->cameraRefitPos = CAMERA_REFIT;
 
     // The showroom's bike and rider on the turntable.
-    engine.createObject("MotoShowManager")->addComponent<MotoShowManager>();
-    engine.createObject("PlayerControlInMenu")->addComponent<PlayerControlInMenu>();
+    if (control->garage) ShowroomModels::build(*control->garage);
 
     eng::UIRoot* root = eng::UIBuild::root(engine, "UIRoot");
     root->object().addComponent<UIControlInMainMenu>();

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/bike/BikeModels.h"
 #include "game/bike/MeshKit.h"
@@ -13,6 +14,7 @@
 #include "game/frontend/PlayerMaterialInMenu.h"
 #include "game/gamedata/Garage.h"
 
+#include <algorithm>
 #include <string>
 
 using eng::Color;
@@ -40,14 +42,26 @@ void ShowroomModels::registerAll() {
         for (int i = 0; i < BikeModels::COUNT; ++i)
             eng::Resources::registerPrefab("motoForShow/" + MotoShowManager::motoShowName[static_cast<size_t>(i)],
                                            [i](eng::Object* parent) -> eng::Object* {
+                                               // The race model's origin is at axle height: the show model
+                                               // lifts it onto its wheels, so it stands on the turntable.
+                                               eng::Object* show = eng::createObject(
+                                                   MotoShowManager::motoShowName[static_cast<size_t>(i)], parent);
                                                BikeModels::Parts parts;
-                                               eng::Object* bike = BikeModels::buildShow(i, parent, parts);
-                                               if (!bike) return nullptr;
-                                               auto* show = bike->addComponent<MotoShowPart>();
-                                               show->rendersObj = parts.body;
-                                               show->boli = parts.windscreen;
-                                               show->wheels = parts.wheels;
-                                               return bike;
+                                               eng::Object* bike = BikeModels::buildShow(i, show, parts);
+                                               if (!bike) {
+                                                   eng::Engine::current()->destroyImmediate(show);
+                                                   return nullptr;
+                                               }
+                                               float lift = 0.f;
+                                               for (eng::Object* w : parts.wheels)
+                                                   if (auto* f = w ? w->getComponent<eng::MeshFilter>() : nullptr)
+                                                       if (f->mesh) lift = std::max(lift, -f->mesh->bounds().min.y);
+                                               bike->transform().setLocalPosition({0.f, lift, 0.f});
+                                               auto* part = show->addComponent<MotoShowPart>();
+                                               part->rendersObj = parts.body;
+                                               part->boli = parts.windscreen;
+                                               part->wheels = parts.wheels;
+                                               return show;
                                            });
         return true;
     }();
@@ -93,10 +107,12 @@ void ShowroomModels::build(Garage& garage) {
     if (!garage.motoShowPlatform) return;
     eng::Object& turntable = garage.motoShowPlatform->object();
     if (!turntable.getComponent<MotoShowPlatform>()) turntable.addComponent<MotoShowPlatform>();
-    // The rider stands beside the turntable, not on it, turned half towards the camera.
+    // A three-quarter view of the bike until the garage starts turning it.
+    garage.motoShowPlatform->setLocalEulerAngles({0.f, -55.f, 0.f});
+    // The rider stands beside the turntable, not on it, facing the room and half turned to the bike.
     eng::Transform* beside = garage.motoShowPlatform->parent();
     eng::Object* rider = buildRider(beside ? &beside->object() : &garage.object());
     const Vec3 p = garage.motoShowPlatform->localPosition();
     rider->transform().setLocalPosition(p + Vec3(1.45f, 0.f, 0.35f));
-    rider->transform().setLocalEulerAngles({0.f, -30.f, 0.f});
+    rider->transform().setLocalEulerAngles({0.f, 210.f, 0.f});
 }
