@@ -143,7 +143,8 @@ void TurtorialManager::startTurtorial(TurtorialType type) {
     eng::UIButton* bt = buttonFor(type);
     if (!bt || !bt->object().activeInHierarchy() || !bt->object().getComponent<eng::UIWidget>() ||
         !bt->object().getComponent<eng::UIWidget>()->root()) {
-        eng::Log::info("TurtorialManager: step " + std::to_string(t) + " waits, its button is not on screen");
+        if (!(_waitLogged & (1 << t))) eng::Log::info("TurtorialManager: step " + std::to_string(t) + " waits, its button is not on screen");
+        _waitLogged |= 1 << t;
         return;
     }
     onTurtorialEnter(type);

@@ -81,4 +81,5 @@ private:
     eng::Object* _liftedObject = nullptr;
     eng::Object* _panelShade = nullptr;  // the dark layer inside a clipped list's panel
     int _clickHandler = 0;
+    int _waitLogged = 0;  // steps whose missing button was already logged
 };

@@ -37,15 +37,15 @@ struct SwitchRow {
     eng::UILabel* label;
 };
 
-SwitchRow switchRow(eng::Object* panel, const std::string& name, const std::string& caption, eng::TexturePtr icon, float y,
-                    std::function<void()> onClick, int depth) {
+SwitchRow switchRow(eng::Object* panel, const std::string& name, const std::string& field, const std::string& caption,
+                    eng::TexturePtr icon, float y, std::function<void()> onClick, int depth) {
     SwitchRow r{};
     UB::sprite(panel, name + "Icon", {40, 40}, UB::TEXT, {-160, y}, depth, std::move(icon));
     r.noIcon = &UB::sprite(panel, std::string("no") + name + "Icon", {34, 34}, Color(1.f, 0.3f, 0.25f, 1.f), {-160, y}, depth + 1,
                            eng::UIArt::cross(64))->object();
     eng::UILabel* c = UB::label(panel, name + "Caption", caption, 24, UB::TEXT, {-126, y}, depth, true);
     c->pivot = {0.f, 0.5f};
-    r.button = UB::button(panel, "bt" + name + "Switch", "", SWITCH_SIZE, UB::ACCENT, std::move(onClick), {95, y}, depth);
+    r.button = UB::button(panel, "bt" + field + "Switch", "", SWITCH_SIZE, UB::ACCENT, std::move(onClick), {95, y}, depth);
     r.knob = &UB::sprite(&r.button->object(), name + "SwitchBack", {34, 34}, Color::white(), {22, 0}, depth + 2,
                          eng::UIArt::circle(64))->object();
     r.label = UB::label(panel, name + "SwitchLabel", "on", 20, UB::TEXT_DIM, {170, y}, depth);
@@ -65,8 +65,8 @@ eng::Object* UISetting::create(eng::Object* parent) {
     const int d = MenuLayout::DEPTH_DIALOG;
     eng::UISprite* box = UB::dialog(o, "dialog", {440, 300}, "SETTINGS", d);
     eng::Object* p = &box->object();
-    SwitchRow sound = switchRow(p, "sound", "Sound", eng::UIArt::speaker(64), 50, [s] { s->soundSwitch(); }, d + 2);
-    SwitchRow music = switchRow(p, "music", "Music", eng::UIArt::musicNote(64), -15, [s] { s->musicSwitch(); }, d + 2);
+    SwitchRow sound = switchRow(p, "sound", "Sound", "Sound", eng::UIArt::speaker(64), 50, [s] { s->soundSwitch(); }, d + 2);
+    SwitchRow music = switchRow(p, "music", "Music", "Music", eng::UIArt::musicNote(64), -15, [s] { s->musicSwitch(); }, d + 2);
     // The knobs and labels carry the field names the scripts and the rest of the menu use.
     sound.knob->setName("soundSwitchBack");
     music.knob->setName("musicSwitchBack");

@@ -15,6 +15,7 @@
 #include "game/frontend/FakeLoading.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/LoadingView.h"
+#include "game/frontend/MenuPanels.h"
 #include "game/frontend/UIBikerShow.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/AudioController.h"
@@ -157,6 +158,8 @@ void registerRaceResources() {
     TrackPrefabs::registerAll();
     BikeModels::registerAll();
     GameSounds::registerResources();
+    // The rating dialog over the results comes from the menu's group of dialogs.
+    registerExtraPanels();
 }
 
 void registerRaceScenes(eng::Engine& engine, RaceSceneOptions options) {
