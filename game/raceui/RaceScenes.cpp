@@ -152,6 +152,8 @@ void registerRaceResources() {
         eng::UINames::declare("UIComplete", {"btRetry", "btNextRace", "currentPlayerRank", "rewardMoney", "timeValue",
                                              "distanceValue", "moneyValue", "trackName"});
         eng::UINames::declareView("UIComplete", "results");
+        eng::UINames::declare("UIPlay", {"btAddSpeed", "btReduceSpeed", "btSwitchVision", "btPause", "rank", "laps", "clock", "speed"});
+        eng::UINames::declareView("UIPlay", "hud");
         return true;
     }();
     (void)panels;
