@@ -132,7 +132,7 @@ TEST_F(HomePage, TheDailyBonusWithoutAHostShowsTheConnectionHintForThreeSeconds)
     EXPECT_EQ(UIHomePage::instance->uiHintConnection, hint);
     engine->runFrames(15);
     EXPECT_EQ(UIHomePage::instance->uiHintConnection, nullptr);
-    EXPECT_TRUE(hint->isDestroyed() || panel("uiHintConnection") == nullptr);
+    EXPECT_EQ(panel("uiHintConnection"), nullptr);
 }
 
 TEST_F(HomePage, AQuickRaceIsOneLapOfALapRaceOnTheChosenTrack) {
