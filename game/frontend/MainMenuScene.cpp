@@ -15,6 +15,7 @@
 #include "game/frontend/MotoShowManager.h"
 #include "game/frontend/PlayerControlInMenu.h"
 #include "game/frontend/ShowroomModels.h"
+#include "game/frontend/TurtorialManager.h"
 #include "game/frontend/UIControlInMainMenu.h"
 #include "game/gamedata/Garage.h"
 #include "game/gamedata/GlobalData.h"
@@ -76,6 +77,8 @@ void buildMainMenuScene(eng::Engine& engine) {
     eng::UIRoot* root = eng::UIBuild::root(engine, "UIRoot");
     root->object().addComponent<UIControlInMainMenu>();
     control->thisRoot = root;
+    // The tutorial's steps can start on any screen the menu opens first (career, garage).
+    TurtorialManager::ensure();
 
     // The second half of the loading screen when the player comes back from a race.
     eng::Object* fake = engine.createObject("FakeLoading");
