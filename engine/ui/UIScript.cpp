@@ -122,7 +122,11 @@ struct Parser {
             }
         } else if (word == "until") {
             step.kind = K::Until;
-            if (!panelOnly(number, first, step)) return;
+            if (first.find('.') != std::string_view::npos) {
+                if (!panelField(number, first, step)) return;
+            } else if (!panelOnly(number, first, step)) {
+                return;
+            }
             step.seconds = UIScript::DEFAULT_UNTIL_SECONDS;
             if (!tail.empty() && !parseSeconds(tail, step.seconds))
                 return fault(number, "bad time limit '" + std::string(tail) + "'");
@@ -338,7 +342,11 @@ void UIScriptRunner::tick() {
             for (const std::string& view : UINames::views(s.panel))
                 for (Object* v : objectsNamed(_engine, view))
                     if (Object* o = descendantNamed(v, s.field)) return o;
-            return nullptr;
+            // Some screens put a widget where it must draw (a highlight inside another screen's
+            // list): while the panel is open its field may be found anywhere.
+            if (!panelOpen(s.panel)) return nullptr;
+            auto anywhere = objectsNamed(_engine, s.field);
+            return anywhere.empty() ? nullptr : anywhere.front();
         };
         auto fieldOrFail = [&](const ScriptStep& s) -> Object* {
             if (!panelOpen(s.panel)) {
@@ -454,9 +462,10 @@ void UIScriptRunner::tick() {
             if (!finishedStep) st.phase = 1;
             break;
         case K::Until:
-            if (!panelOpen(step.panel)) {
+            if (!panelOpen(step.panel) || (!step.field.empty() && !findField(step))) {
+                const std::string what = step.field.empty() ? step.panel + " did not open" : step.panel + "." + step.field + " did not show";
                 if (now - st.startTime >= step.seconds)
-                    return fail(step, step.panel + " did not open within " + std::to_string(static_cast<long long>(step.seconds)) + " s");
+                    return fail(step, what + " within " + std::to_string(static_cast<long long>(step.seconds)) + " s");
                 st.phase = 1;
                 finishedStep = false;
             }

@@ -8,13 +8,16 @@
 //   key Escape | hold UpArrow | release UpArrow
 //   wait 30 | wait 2.5s              frames, or seconds of game time
 //   until UIComplete 900s            wait until the panel is open (at most that long)
+//   until TurtorialManager.ojHighLight 60s   ... or until that field of it shows
 //   expect UICareerMode | expect-closed UIPopWindow
 //   expect-text UIPublic.moneyValue 1500
 //   expect-store currentmoney 1500   the progress store holds that value
 //   shot docs/garage.png             a picture of the current frame, when something is drawn
 //
 // A panel is open while an active object named after its class exists; a field is a descendant
-// object of that name (or of one of the panel's declared views, see UINames::declareView).
+// object of that name (or of one of the panel's declared views, see UINames::declareView), or,
+// while the panel is open, an active object of that name elsewhere (a highlight a screen draws
+// inside another one).
 #include "engine/core/Engine.h"
 #include "engine/input/KeyCode.h"
 

@@ -158,6 +158,7 @@ TEST(UIScriptRun, FailedStepsReportTheirLineAndWhy) {
         {nullptr, "expect UITestDialog\n", "script:1: UITestDialog is not open"},
         {nullptr, "expect-closed UITestPanel\n", "script:1: UITestPanel is open"},
         {nullptr, "wait 3\nuntil UITestDialog 2s\n", "script:2: UITestDialog did not open within 2 s"},
+        {nullptr, "until UITestPanel.btItem[0] 1s\n", "script:1: UITestPanel.btItem[0] did not show within 1 s"},
         {nullptr, "expect-store money 10\n", "script:1: the store holds no money"},
         {[](ScriptFixture& f) {
              // A dialog's dark layer over the panel takes the tap, as it would a player's.
@@ -189,7 +190,7 @@ TEST_F(ScriptFixture, UntilWaitsInGameTimeForAPanelThatOpensLater) {
     };
     holder->addComponent<Opener>()->root = rootObject();
     double before = engine.time().unscaledTime();
-    EXPECT_EQ(run("until UITestDialog 5s\nclick UITestDialog.btOK\nwait 0.5s\n"), 0) << runner->failure();
+    EXPECT_EQ(run("until UITestDialog.btOK 5s\nclick UITestDialog.btOK\nwait 0.5s\n"), 0) << runner->failure();
     double took = engine.time().unscaledTime() - before;
     EXPECT_GT(took, 1.9);
     EXPECT_LT(took, 2.3);
@@ -250,6 +251,21 @@ TEST_F(ScriptFixture, StoreChecksAndPicturesUseTheHooks) {
     EXPECT_EQ(runner->failure(), "script:1: could not write bad.png");
     // Headless: nothing is drawn, so the picture is skipped and the step passes.
     EXPECT_EQ(run("shot skipped.png\n"), 0);
+}
+
+TEST_F(ScriptFixture, AFieldDrawnElsewhereIsFoundWhileItsPanelIsOpen) {
+    // A highlight the panel puts into another screen's tree.
+    eng::Object* other = eng::UIBuild::node(rootObject(), "otherScreen");
+    int hits = 0;
+    eng::UIBuild::button(other, "btOK", "OK", {100, 50}, eng::UIBuild::ACCENT, [&] { ++hits; }, {200, -150});
+    engine.frame();
+    EXPECT_EQ(run("expect-closed UITestDialog\n"), 0);
+    EXPECT_EQ(run("click UITestDialog.btOK\n"), 4);
+    EXPECT_EQ(runner->failure(), "script:1: UITestDialog is not open");
+    eng::UIBuild::node(rootObject(), "UITestDialog");
+    engine.frame();
+    EXPECT_EQ(run("click UITestDialog.btOK\n"), 0) << runner->failure();
+    EXPECT_EQ(hits, 1);
 }
 
 TEST_F(ScriptFixture, AScrolledAwayEntryIsStillPressed) {
