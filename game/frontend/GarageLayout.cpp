@@ -53,24 +53,30 @@ eng::Object* lockHalf(eng::Object* parent, const std::string& name, bool top, fl
 // A stat row: name and value above, the bar with the next level's gain showing through it.
 void statRow(UISelectMoto& g, eng::Object* card, int row, const std::string& title, eng::UILabel*& value, eng::UIProgressBar*& bar,
              eng::UIProgressBar*& nextBar, const std::string& barName, int d) {
-    const float y = 70.f - 58.f * static_cast<float>(row);
+    const float y = 62.f - 54.f * static_cast<float>(row);
     leftLabel(card, "stat" + std::to_string(row), title, 17, UB::TEXT_DIM, {-96, y}, d + 2);
     value = rightLabel(card, row == 0 ? "speedValue" : row == 1 ? "speedTimeValue" : "brakeDisValue", "", 18, UB::TEXT, {96, y}, d + 2,
                        true);
     nextBar = UB::progressBar(card, barName + "LevelUp", {192, 12}, {0.02f, 0.03f, 0.05f, 0.9f}, GAIN, {0, y - 22}, d + 1);
-    bar = UB::progressBar(card, barName, {192, 12}, {0.f, 0.f, 0.f, 0.f}, UB::ACCENT, {0, y - 22}, d + 3);
+    bar = UB::progressBar(card, barName, {192, 12}, Color::white(), UB::ACCENT, {0, y - 22}, d + 3);
+    // The current bar draws only its fill, over the gain bar: its track must stay opaque (the
+    // fill takes its alpha) but draws nothing.
+    if (auto* track = bar->object().getComponent<eng::UISprite>()) {
+        track->type = eng::UISprite::Type::Filled;
+        track->fillAmount = 0.f;
+    }
     (void)g;
 }
 
 // A bottom-row action: a wide button with a caption, and an icon with its price on the right.
 eng::UIButton* action(eng::Object* parent, const std::string& name, const std::string& caption, Color color, eng::TexturePtr icon,
                       Color iconTint, const std::string& priceName, eng::UILabel*& price, std::function<void()> onClick, int d) {
-    auto* bt = UB::button(parent, name, "", {210, 54}, color, std::move(onClick), {0, 0}, d);
+    auto* bt = UB::button(parent, name, "", {230, 54}, color, std::move(onClick), {0, 0}, d);
     bt->pressedScale = 0.95f;
     eng::Object* b = &bt->object();
-    leftLabel(b, "caption", caption, 21, UB::TEXT, {-90, 0}, d + 3, true);
-    if (icon) UB::sprite(b, "icon", {24, 24}, iconTint, {10, 0}, d + 3, std::move(icon));
-    if (!priceName.empty()) price = rightLabel(b, priceName, "0", 20, UB::TEXT, {92, 0}, d + 3, true);
+    leftLabel(b, "caption", caption, 20, UB::TEXT, {-100, 0}, d + 3, true);
+    if (icon) UB::sprite(b, "icon", {24, 24}, iconTint, {30, 0}, d + 3, std::move(icon));
+    if (!priceName.empty()) price = rightLabel(b, priceName, "0", 20, UB::TEXT, {102, 0}, d + 3, true);
     return bt;
 }
 
@@ -84,10 +90,10 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
     // The bike's card, pinned to the left edge.
     eng::Object* left = UB::node(o, "statsColumn");
     MenuLayout::anchor(left, {0.f, 0.5f}, {122.f, 0.f});
-    auto* card = UB::roundedPanel(left, "statsCard", {224, 326}, INK, INK_BOTTOM, {0, 8}, d, 18);
+    auto* card = UB::roundedPanel(left, "statsCard", {224, 304}, INK, INK_BOTTOM, {0, 18}, d, 18);
     eng::Object* c = &card->object();
-    g->motoName = UB::label(c, "motoName", "", 26, UB::TEXT, {0, 138}, d + 2, true);
-    g->showLevels = UB::node(c, "showLevels", {0, 108});
+    g->motoName = UB::label(c, "motoName", "", 26, UB::TEXT, {0, 126}, d + 2, true);
+    g->showLevels = UB::node(c, "showLevels", {0, 97});
     for (int k = 0; k < 5; ++k) {
         const Vec2 at{-52.f + 26.f * static_cast<float>(k), 0.f};
         UB::sprite(g->showLevels, "levelSlot" + std::to_string(k), {22, 22}, {1.f, 1.f, 1.f, 0.18f}, at, d + 2, eng::UIArt::star(64));
@@ -99,12 +105,12 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
     statRow(*g, c, 1, "0-100 km/h", g->speedTimeValue, g->progressBarSpeedTime, g->progressBarSpeedTimeLevelUp,
             "progressBarSpeedTime", d);
     statRow(*g, c, 2, "Braking", g->brakeDisValue, g->progressBarBrakeDis, g->progressBarBrakeDisLevelUp, "progressBarBrakeDis", d);
-    auto* glare = UB::sprite(c, "upgradeGlare", {220, 70}, {0.35f, 0.9f, 0.5f, 0.35f}, {0, -112}, d + 1, eng::UIArt::radialGlow(128));
+    auto* glare = UB::sprite(c, "upgradeGlare", {220, 70}, {0.35f, 0.9f, 0.5f, 0.35f}, {0, -104}, d + 1, eng::UIArt::radialGlow(128));
     g->upgradeGlare = &glare->object();
-    g->upgradeTime = UB::label(c, "upgradeTime", "00:00:00", 26, GAIN, {0, -104}, d + 3, true);
+    g->upgradeTime = UB::label(c, "upgradeTime", "00:00:00", 26, GAIN, {0, -112}, d + 3, true);
     leftLabel(&g->upgradeTime->object(), "upgradingCaption", "UPGRADING", 13, UB::TEXT_DIM, {-44, 22}, d + 3, true);
     auto* hint = UB::label(c, "hintUpgradePrevious", "Upgrade the bike before this one to level 6 to unlock it", 15, UB::TEXT_DIM,
-                           {0, -112}, d + 2);
+                           {0, -110}, d + 2);
     hint->overflow = eng::UILabel::Overflow::ResizeHeight;
     hint->width = 196;
     g->hintUpgradePrevious = &hint->object();
@@ -112,11 +118,11 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
     // The paint column, pinned to the right edge.
     eng::Object* right = UB::node(o, "paintColumn");
     MenuLayout::anchor(right, {1.f, 0.5f}, {-78.f, 0.f});
-    auto* paint = UB::roundedPanel(right, "paintCard", {138, 326}, INK, INK_BOTTOM, {0, 8}, d, 18);
+    auto* paint = UB::roundedPanel(right, "paintCard", {138, 304}, INK, INK_BOTTOM, {0, 18}, d, 18);
     eng::Object* p = &paint->object();
-    UB::label(p, "paintTitle", "PAINT", 18, UB::TEXT, {0, 138}, d + 2, true);
+    UB::label(p, "paintTitle", "PAINT", 18, UB::TEXT, {0, 128}, d + 2, true);
     for (int k = 0; k < 5; ++k) {
-        const float y = 92.f - 52.f * static_cast<float>(k);
+        const float y = 86.f - 50.f * static_cast<float>(k);
         const Color paintColor = GlobalData::motoColor[static_cast<size_t>(k)];
         auto* bt = UB::iconButton(p, "btColor[" + std::to_string(k) + "]", eng::UIArt::circle(64), 42, paintColor,
                                   [g, k] { g->changeColor(k); }, {34, y}, d + 2);
@@ -127,8 +133,8 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
         g->btColor[static_cast<size_t>(k)] = bt;
         g->btBuyPos[static_cast<size_t>(k)] = {-26.f, y};
     }
-    g->colorHighLight = &UB::sprite(p, "colorHighLight", {54, 54}, UB::TEXT, {34, 92}, d + 4, eng::UIArt::ring(128, 10))->object();
-    g->btBuyColor = UB::button(p, "btBuyColor", "", {72, 34}, UB::SECONDARY, [g] { g->buyColor(); }, {-26, 92}, d + 2);
+    g->colorHighLight = &UB::sprite(p, "colorHighLight", {54, 54}, UB::TEXT, {34, 86}, d + 4, eng::UIArt::ring(128, 10))->object();
+    g->btBuyColor = UB::button(p, "btBuyColor", "", {72, 34}, UB::SECONDARY, [g] { g->buyColor(); }, {-26, 86}, d + 2);
     UB::label(&g->btBuyColor->object(), "colorCost", std::to_string(colorCost), 17, UB::TEXT, {-10, 0}, d + 5, true);
     UB::sprite(&g->btBuyColor->object(), "gem", {18, 18}, GOLD_TINT, {18, 0}, d + 5, eng::UIArt::gem(64));
 
@@ -149,7 +155,7 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
     g->lock2OriginPos = g->unlock2->transform().localPosition();
 
     eng::Object* row = UB::node(o, "motoRow");
-    MenuLayout::anchor(row, {0.5f, 0.f}, {0.f, 82.f});
+    MenuLayout::anchor(row, {0.5f, 0.f}, {0.f, 86.f});
     for (int k = 0; k < 10; ++k)
         g->shadow[static_cast<size_t>(k)] =
             &UB::sprite(row, "shadow[" + std::to_string(k) + "]", {10, 10}, {1.f, 1.f, 1.f, 0.35f}, {-81.f + 18.f * static_cast<float>(k), 0},
@@ -157,15 +163,12 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
                  ->object();
     g->highLight = &UB::sprite(row, "highLight", {16, 16}, UB::ACCENT, {-81, 0}, d + 2, eng::UIArt::circle(32))->object();
 
-    eng::Object* prev = UB::node(o, "previousArrow");
-    MenuLayout::anchor(prev, {0.f, 0.5f}, {262.f, 20.f});
-    g->btPrevious = UB::iconButton(prev, "btPrevious", eng::UIArt::chevron(64), 48, UB::SECONDARY, [g] { g->changeMoto(false); },
-                                   {0, 0}, d + 2);
+    // The arrows sit at the ends of the row, clear of the bike and of both columns.
+    g->btPrevious = UB::iconButton(row, "btPrevious", eng::UIArt::chevron(64), 38, UB::SECONDARY, [g] { g->changeMoto(false); },
+                                   {-108, 0}, d + 2);
     // The chevron points right; the previous arrow turns it round.
     if (eng::Object* icon = g->btPrevious->object().find("icon")) icon->transform().setLocalEulerAngles({0, 0, 180});
-    eng::Object* next = UB::node(o, "nextArrow");
-    MenuLayout::anchor(next, {1.f, 0.5f}, {-176.f, 20.f});
-    g->btNext = UB::iconButton(next, "btNext", eng::UIArt::chevron(64), 48, UB::SECONDARY, [g] { g->changeMoto(true); }, {0, 0}, d + 2);
+    g->btNext = UB::iconButton(row, "btNext", eng::UIArt::chevron(64), 38, UB::SECONDARY, [g] { g->changeMoto(true); }, {108, 0}, d + 2);
 
     auto* quick = UB::roundedPanel(o, "hintUnlockQuick", {210, 40}, UB::ACCENT, {0.85f, 0.4f, 0.08f, 1.f}, {45, 124}, d + 6, 14);
     UB::label(&quick->object(), "text", "Quick race open!", 19, UB::TEXT, {0, 0}, d + 8, true);
@@ -173,7 +176,7 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
 
     // The actions along the bottom.
     eng::Object* bottom = UB::node(o, "actions");
-    MenuLayout::anchor(bottom, {0.5f, 0.f}, {0.f, 38.f});
+    MenuLayout::anchor(bottom, {0.5f, 0.f}, {0.f, 34.f});
     eng::UILabel* none = nullptr;
     g->btBuy = action(bottom, "btBuy", "BUY", GREEN_BUTTON, eng::UIArt::coin(64), MONEY_TINT, "motoBuyValue", g->motoBuyValue,
                       [g] { g->buyMoto(); }, d + 2);
@@ -184,12 +187,12 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
     (void)none;
 
     eng::Object* start = UB::node(o, "startCorner");
-    MenuLayout::anchor(start, {1.f, 0.f}, {-98.f, 38.f});
-    g->btStart = UB::button(start, "btStart", "RACE", {172, 58}, UB::ACCENT, [g] { g->startGame(); }, {0, 0}, d + 2);
+    MenuLayout::anchor(start, {1.f, 0.f}, {-98.f, 34.f});
+    g->btStart = UB::button(start, "btStart", "START", {172, 58}, UB::ACCENT, [g] { g->startGame(); }, {0, 0}, d + 2);
     g->btStart->pressedScale = 0.95f;
 
     eng::Object* video = UB::node(o, "videoCorner");
-    MenuLayout::anchor(video, {0.f, 0.f}, {84.f, 38.f});
+    MenuLayout::anchor(video, {0.f, 0.f}, {84.f, 34.f});
     g->btRewardVideo = UB::button(video, "btRewardVideo", "", {148, 54}, {0.3f, 0.33f, 0.42f, 1.f}, [g] { g->playVideo(); }, {0, 0}, d + 2);
     eng::Object* vb = &g->btRewardVideo->object();
     const struct {

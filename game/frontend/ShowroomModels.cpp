@@ -5,6 +5,8 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "game/bike/BikeAssets.h"
 #include "game/bike/BikeModels.h"
 #include "game/bike/MeshKit.h"
 #include "game/frontend/MotoShowManager.h"
@@ -75,6 +77,9 @@ eng::Object* ShowroomModels::buildRider(eng::Object* parent) {
     // darker parts from their vertex colours.
     auto mat = std::make_shared<eng::Material>(eng::ShaderKind::Lit, Color::white());
     mat->name = "riderInMenu";
+    // Built in the first suit: colour 0 needs no texture change (PlayerControlInMenu starts at suit 0).
+    BikeAssets::registerAll();
+    mat->setMainTexture(eng::Resources::load<eng::Texture>("playerTexture/" + PlayerControlInMenu::playerTextureName[0]));
     const Color suit{0.95f, 0.95f, 0.95f}, dark{0.3f, 0.3f, 0.33f}, boot{0.12f, 0.12f, 0.13f};
     // Standing at ease, helmet on, weight a little on the right leg.
     limb(figure, "leftBoot", MeshKit::box({0.13f, 0.12f, 0.28f}, boot), mat, {-0.11f, 0.06f, 0.04f});
@@ -113,6 +118,6 @@ void ShowroomModels::build(Garage& garage) {
     eng::Transform* beside = garage.motoShowPlatform->parent();
     eng::Object* rider = buildRider(beside ? &beside->object() : &garage.object());
     const Vec3 p = garage.motoShowPlatform->localPosition();
-    rider->transform().setLocalPosition(p + Vec3(1.45f, 0.f, 0.35f));
-    rider->transform().setLocalEulerAngles({0.f, 210.f, 0.f});
+    rider->transform().setLocalPosition(p + Vec3(-1.5f, 0.f, 0.2f));
+    rider->transform().setLocalEulerAngles({0.f, 160.f, 0.f});
 }

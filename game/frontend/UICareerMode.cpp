@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UIAnchor.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
@@ -52,6 +53,21 @@ void openHalves(eng::Object* half, float dy) {
     eng::TweenAlpha::begin(*half, 0.45f, 0.f)->method = eng::UITweener::Method::EaseIn;
 }
 
+void sliced(eng::UISprite* s, int radius) {
+    s->type = eng::UISprite::Type::Sliced;
+    s->border = eng::Vec4(eng::UIArt::roundedBorder(radius));
+}
+
+// What the level asks, in a few words.
+std::string ruleDetail(const LevelStruct& level) {
+    switch (level.raceType) {
+    case 1: return std::to_string(level.lapsInNormal) + (level.lapsInNormal == 1 ? " lap" : " laps");
+    case 2: return "Last one out every " + std::to_string(level.timePerKnockOut) + " s";
+    case 3: return std::to_string(level.lapsInTimeTrail) + (level.lapsInTimeTrail == 1 ? " lap" : " laps") + " against the clock";
+    default: return "";
+    }
+}
+
 // A padlock split across its middle: the shackle half and the body half, which part when the
 // level unlocks.
 eng::UISprite* padlockHalf(eng::Object* parent, const std::string& name, bool top, eng::Vec2 pos, int depth) {
@@ -77,13 +93,16 @@ UILevelItem* UICareerMode::itemPrefab(eng::Object* parent) {
     item->trackBackground = UB::texture(face, "trackBackground", nullptr, {148, 100}, {0, 70}, 3);
     auto* badge = UB::roundedPanel(face, "badge", {50, 34}, UB::ACCENT, {0.85f, 0.4f, 0.08f, 1.f}, {-54, 106}, 4, 10, false);
     item->levelID = UB::label(&badge->object(), "levelID", "1", 22, UB::TEXT, {0, 0}, 5, true);
-    item->raceIcon = UB::texture(face, "raceIcon", nullptr, {63, 49}, {-40, -10}, 3);
+    item->raceIcon = UB::texture(face, "raceIcon", nullptr, {63, 49}, {-40, -4}, 3);
     item->raceIcon->color = {0.16f, 0.2f, 0.3f, 1.f};
-    item->raceLabel = UB::label(face, "raceLabel", "Normal", 17, {0.16f, 0.2f, 0.3f, 1.f}, {26, -10}, 3, true);
+    item->raceLabel = UB::label(face, "raceLabel", "Normal", 17, {0.16f, 0.2f, 0.3f, 1.f}, {26, -4}, 3, true);
     item->raceLabel->effect = eng::UILabel::Effect::None;
-    item->rankObj = UB::node(face, "rankObj", {0, -78});
-    UB::sprite(item->rankObj, "rankBack", {140, 58}, {0.16f, 0.2f, 0.3f, 0.1f}, {0, 0}, 2, eng::UIArt::roundedRect(12))->type =
-        eng::UISprite::Type::Sliced;
+    auto* detail = UB::label(face, "detail", "", 15, {0.3f, 0.34f, 0.45f, 1.f}, {0, -40}, 3);
+    detail->effect = eng::UILabel::Effect::None;
+    auto* fresh = UB::label(face, "noRank", "Not raced yet", 17, {0.3f, 0.34f, 0.45f, 1.f}, {0, -88}, 3, true);
+    fresh->effect = eng::UILabel::Effect::None;
+    item->rankObj = UB::node(face, "rankObj", {0, -88});
+    sliced(UB::sprite(item->rankObj, "rankBack", {140, 58}, {0.16f, 0.2f, 0.3f, 0.1f}, {0, 0}, 2, eng::UIArt::roundedRect(12)), 12);
     item->rankNum = UB::label(item->rankObj, "rankNum", "1st", 26, {0.16f, 0.2f, 0.3f, 1.f}, {-26, 0}, 4, true);
     item->rankNum->effect = eng::UILabel::Effect::None;
     item->cup = UB::texture(item->rankObj, "cup", nullptr, {46, 46}, {36, 2}, 4);
@@ -92,8 +111,7 @@ UILevelItem* UICareerMode::itemPrefab(eng::Object* parent) {
     // round it as the level unlocks.
     eng::Object* lock = UB::node(card, "lockIcon");
     item->lockIcon = lock;
-    UB::sprite(lock, "veil", CARD_SIZE, {0.05f, 0.06f, 0.1f, 0.62f}, {0, 0}, 6, eng::UIArt::roundedRect(18))->type =
-        eng::UISprite::Type::Sliced;
+    sliced(UB::sprite(lock, "veil", CARD_SIZE, {0.05f, 0.06f, 0.1f, 0.62f}, {0, 0}, 6, eng::UIArt::roundedRect(18)), 18);
     item->unlockUp = &padlockHalf(lock, "unlockUp", true, {0, 0}, 8)->object();
     item->unlockDown = &padlockHalf(lock, "unlockDown", false, {0, 0}, 8)->object();
     item->unlockGlare = UB::sprite(card, "unlockGlare", {150, 150}, {1.f, 0.85f, 0.45f, 0.9f}, {0, 0}, 7, eng::UIArt::radialGlow(128));
@@ -153,6 +171,9 @@ void UICareerMode::fitList() {
 void UICareerMode::show() {
     MenuLayout::attachToRoot(&object());
     object().setActive(true);
+    // Edge groups take their places now, so whatever looks for a button this frame (the
+    // tutorial's highlight) finds it where it is drawn.
+    for (eng::UIAnchor* a : object().getComponentsInChildren<eng::UIAnchor>(true)) a->apply();
     thisRoot = nullptr;
     if (MainMenuGameControl::instance) thisRoot = MainMenuGameControl::instance->thisRoot;
     else if (GameController::instance && GameController::instance->thisRoot)
@@ -215,6 +236,8 @@ void UICareerMode::buildCards() {
         item->raceIcon->setSize(raceIconSize[static_cast<size_t>(rule)]);
         item->raceLabel->setText(raceIconName[static_cast<size_t>(rule)]);
         item->levelID->setText(std::to_string(level.levelID));
+        if (eng::Object* d = item->btTrack->object().find("detail"))
+            if (auto* l = d->getComponent<eng::UILabel>()) l->setText(ruleDetail(level));
         applyCardState(i);
         const std::string button = item->btTrack->object().name();
         item->btTrack->addOnClick([this, button] { selectTrack(button); });
@@ -239,6 +262,8 @@ void UICareerMode::applyCardState(int i) {
     // 7 is "never finished"; anything outside 1-6 is shown as never finished too.
     const bool ranked = rank >= 1 && rank < GameData::LEVEL_RANK_NONE;
     if (item->rankObj) item->rankObj->setActive(ranked);
+    if (item->btTrack)
+        if (eng::Object* fresh = item->btTrack->object().find("noRank")) fresh->setActive(!ranked);
     if (!ranked) return;
     if (item->rankNum) item->rankNum->setText(rankTXT[static_cast<size_t>(rank - 1)]);
     if (item->cup) {

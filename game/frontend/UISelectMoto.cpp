@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UIAnchor.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/UIButton.h"
@@ -120,6 +121,9 @@ void UISelectMoto::onDestroy() {
 void UISelectMoto::show() {
     MenuLayout::attachToRoot(&object());
     object().setActive(true);
+    // Edge groups take their places now, so whatever looks for a button this frame (the
+    // tutorial's highlight) finds it where it is drawn.
+    for (eng::UIAnchor* a : object().getComponentsInChildren<eng::UIAnchor>(true)) a->apply();
     GlobalData::currentPlayerMotoID = std::clamp(GameData::currentPlayerMoto, 0, GlobalData::playerMotoNum - 1);
     const int id = GlobalData::currentPlayerMotoID;
     GlobalData::currentColorIndex = std::clamp(GameData::motoColorIndex[static_cast<size_t>(id)], 0, GlobalData::motoColorNum - 1);

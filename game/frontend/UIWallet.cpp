@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIArt.h"
 #include "engine/ui/UIBuild.h"
 #include "engine/ui/UIButton.h"
@@ -13,6 +14,9 @@
 void UIWallet::show() {
     MenuLayout::attachToRoot(&object());
     object().setActive(true);
+    // Edge groups take their places now, so whatever looks for a button this frame (the
+    // tutorial's highlight) finds it where it is drawn.
+    for (eng::UIAnchor* a : object().getComponentsInChildren<eng::UIAnchor>(true)) a->apply();
     refreshrewardVideoBt();
 }
 
