@@ -21,6 +21,9 @@
 #include "game/race/GameController.h"
 #include "game/race/RaceUI.h"
 
+#include <algorithm>
+#include <cmath>
+
 TurtorialManager* TurtorialManager::instance = nullptr;
 
 namespace {
@@ -80,10 +83,10 @@ TurtorialManager* TurtorialManager::ensure() {
 
 void TurtorialManager::awake() {
     instance = this;
-    // Frame offsets and sizes per step: the frame sits a little larger than the button it marks.
+    // Frame offsets and sizes per step: centred on the button.
     highLightPosOffsetToBt = {Vec2{0, 0}, Vec2{0, 0}, Vec2{0, 0}, Vec2{0, 0}, Vec2{0, 0}, Vec2{0, 0}, Vec2{0, 0}, Vec2{0, 0}};
-    highLightSize = {Vec2{250, 90}, Vec2{180, 250}, Vec2{230, 84}, Vec2{150, 150}, Vec2{210, 80}, Vec2{84, 84}, Vec2{210, 80},
-                     Vec2{160, 120}};
+    // No size of its own: the frame takes the button's size and a margin.
+    highLightSize.fill(Vec2{0, 0});
     PlatformHooks::get().tutorialState = [] () -> std::optional<bool> {
         if (!TurtorialManager::instance) return std::nullopt;
         return TurtorialManager::instance->isInTurtorial;
@@ -94,27 +97,22 @@ void TurtorialManager::onDestroy() {
     if (instance != this) return;
     // A race step must never leave the game frozen behind it.
     if (isInTurtorial && isRaceStep(currentTurtorial)) eng::Time::setTimeScale(1.f);
-    destroyIfAlive(background);
-    destroyIfAlive(txtTouchToContinue);
-    destroyIfAlive(ojHighLight);
-    destroyIfAlive(_panelShade);
+    destroyIfAlive(_layer);
+    background = txtTouchToContinue = ojHighLight = nullptr;
     instance = nullptr;
     PlatformHooks::get().tutorialState = nullptr;
 }
 
 void TurtorialManager::buildLayer(eng::Object* rootObject) {
-    if (!alive(background)) {
-        background = &UB::dimmer(rootObject, "TurtorialBackground", 0.7f, BACKGROUND_DEPTH)->object();
-        eng::UILabel* t = UB::label(rootObject, "txtTouchToContinue", "", 26, Color(1.f, 0.9f, 0.45f, 1.f), {0, 150},
-                                    FRAME_DEPTH, true);
+    if (!alive(_layer)) {
+        _layer = eng::createObject("TurtorialLayer", rootObject);
+        _layer->addComponent<eng::UIPanel>();
+        background = &UB::dimmer(_layer, "background", 0.7f, BACKGROUND_DEPTH)->object();
+        eng::UILabel* t = UB::label(_layer, "txtTouchToContinue", "", 26, Color(1.f, 0.9f, 0.45f, 1.f), {0, 0}, FRAME_DEPTH, true);
         txtTouchToContinue = &t->object();
     }
-    if (&background->transform().parent()->object() != rootObject) {
-        background->transform().setParent(&rootObject->transform(), false);
-        txtTouchToContinue->transform().setParent(&rootObject->transform(), false);
-    }
-    background->transform().setLocalPosition(Vec3(0.f));
-    txtTouchToContinue->transform().setLocalPosition(Vec3(0.f, 150.f, 0.f));
+    if (_layer->parent() != rootObject) _layer->transform().setParent(&rootObject->transform(), false);
+    _layer->transform().setLocalPosition(Vec3(0.f));
 }
 
 eng::UIButton* TurtorialManager::buttonFor(TurtorialType type) {
@@ -143,10 +141,14 @@ void TurtorialManager::startTurtorial(TurtorialType type) {
     eng::UIButton* bt = buttonFor(type);
     if (!bt || !bt->object().activeInHierarchy() || !bt->object().getComponent<eng::UIWidget>() ||
         !bt->object().getComponent<eng::UIWidget>()->root()) {
+        // A screen that shows its buttons a frame or two after opening gets a moment.
+        _pending = t;
+        _pendingUntil = eng::Time::unscaledTime() + PENDING_SECONDS;
         if (!(_waitLogged & (1 << t))) eng::Log::info("TurtorialManager: step " + std::to_string(t) + " waits, its button is not on screen");
         _waitLogged |= 1 << t;
         return;
     }
+    _pending = -1;
     onTurtorialEnter(type);
 }
 
@@ -203,20 +205,25 @@ void TurtorialManager::sethighLight2Button(eng::UIButton* bt) {
     bt->setEnabled(true);
     currentBt = bt;
     _liftedObject = &bt->object();
-    _clickHandler = bt->addOnClick([this] { onButtonClick(); });
+    // Ends only its own step: the screen's handler on the same press may already have opened the next.
+    _clickHandler = bt->addOnClick([this, step = currentTurtorial] {
+        if (isInTurtorial && currentTurtorial == step) onTurtorialExit(step);
+    });
 
-    // The frame and, inside a clipped list, a second dark layer live in the button's own panel:
-    // panels draw in their order, so only there can depths put the button between the two.
-    eng::UIPanel* panel = btWidget->panel();
-    eng::Object* holder = panel ? &panel->object() : rootObject;
+    // Panels draw in the order of their depth, before the depths of the widgets in them count, so
+    // the button gets a panel of its own above every other one, and the dark layer shares that
+    // panel depth with the lifted widgets over it. The button's panel keeps clipping it.
+    int top = 0;
+    for (eng::UIPanel* p : rootObject->getComponentsInChildren<eng::UIPanel>(true))
+        if (&p->object() != _layer) top = std::max(top, p->depth);
+    _layer->getComponent<eng::UIPanel>()->depth = top + 1;
+    _liftPanel = bt->object().addComponent<eng::UIPanel>();
+    _liftPanel->depth = top + 1;
+    eng::Object* holder = _layer;
     destroyIfAlive(ojHighLight);
-    destroyIfAlive(_panelShade);
-    if (panel) {
-        _panelShade = &UB::dimmer(holder, "TurtorialPanelShade", 0.7f, BACKGROUND_DEPTH)->object();
-        _panelShade->transform().setPosition(rootObject->transform().position());
-    }
     const int step = std::max(0, currentTurtorial);
-    const Vec2 size = highLightSize[static_cast<size_t>(step) % TurtorialCount];
+    Vec2 size = highLightSize[static_cast<size_t>(step) % TurtorialCount];
+    if (size.x <= 0.f || size.y <= 0.f) size = btWidget->size() + Vec2(FRAME_MARGIN);
     eng::UISprite* frame = UB::sprite(holder, "ojHighLight", {std::round(size.x), std::round(size.y)}, FRAME_COLOR, {0, 0},
                                       FRAME_DEPTH, eng::UIArt::roundedOutline(18, 5));
     frame->type = eng::UISprite::Type::Sliced;
@@ -226,6 +233,15 @@ void TurtorialManager::sethighLight2Button(eng::UIButton* bt) {
     const Vec2 s = rootScale();
     const Vec2 off = highLightPosOffsetToBt[static_cast<size_t>(step) % TurtorialCount];
     ojHighLight->transform().setPosition(bt->transform().position() + Vec3(s.x * off.x, s.y * off.y, 0.f));
+
+    // The hint sits beside the button, towards the middle of the screen, kept clear of the edges.
+    if (alive(txtTouchToContinue)) {
+        const Vec3 local = rootObject->transform().inverseTransformPoint(bt->transform().position());
+        const float side = local.y < 0.f ? 1.f : -1.f;
+        const float half = std::max(0.f, root->activeWidth() * 0.5f - 230.f);
+        txtTouchToContinue->transform().setLocalPosition(
+            Vec3(std::clamp(local.x, -half, half), local.y + side * (btWidget->height * 0.5f + 34.f), 0.f));
+    }
 
     _lifted.clear();
     for (eng::UIWidget* w : bt->object().getComponentsInChildren<eng::UIWidget>(true)) {
@@ -238,7 +254,9 @@ void TurtorialManager::lowerLifted() {
     if (alive(_liftedObject)) {
         for (eng::UIWidget* w : _lifted) w->depth -= HIGHLIGHT_DEPTH_LIFT;
         if (currentBt && _clickHandler) currentBt->removeOnClick(_clickHandler);
+        if (_liftPanel) eng::destroy(_liftPanel);
     }
+    _liftPanel = nullptr;
     _lifted.clear();
     _liftedObject = nullptr;
     _clickHandler = 0;
@@ -251,7 +269,6 @@ void TurtorialManager::onTurtorialExit(int type) {
     GameData::setHasPassTutorial(type, true);
     GameData::saveData();
     destroyIfAlive(ojHighLight);
-    destroyIfAlive(_panelShade);
     if (alive(background)) background->setActive(false);
     if (alive(txtTouchToContinue)) txtTouchToContinue->setActive(false);
     lowerLifted();
@@ -305,6 +322,12 @@ void TurtorialManager::enableAfter(int type) {
 }
 
 void TurtorialManager::update() {
+    if (!isInTurtorial && _pending >= 0) {
+        const int t = _pending;
+        if (eng::Time::unscaledTime() > _pendingUntil) _pending = -1;
+        else startTurtorial(static_cast<TurtorialType>(t));
+        if (_pending >= 0 && eng::Time::unscaledTime() > _pendingUntil) _pending = -1;
+    }
     if (!isInTurtorial || !isRaceStep(currentTurtorial)) return;
     // On the desktop the throttle and the brake are keys or a pad as often as touch pedals.
     const float v = eng::Input::getAxis("Vertical");

@@ -19,6 +19,7 @@ class UIButton;
 class UISprite;
 class UILabel;
 class UIWidget;
+class UIPanel;
 } // namespace eng
 
 class TurtorialManager : public eng::Component {
@@ -29,6 +30,9 @@ public:
     static constexpr int HIGHLIGHT_DEPTH_LIFT = 64;
     static constexpr int BACKGROUND_DEPTH = 60;
     static constexpr int FRAME_DEPTH = 126;
+    static constexpr float FRAME_MARGIN = 18.f;
+    // How long a step whose button is not on screen yet keeps trying (real seconds).
+    static constexpr double PENDING_SECONDS = 1.0;
 
     int currentTurtorial = static_cast<int>(TurtorialType::Null);
     bool isInTurtorial = false;
@@ -79,7 +83,10 @@ private:
 
     std::vector<eng::UIWidget*> _lifted;
     eng::Object* _liftedObject = nullptr;
-    eng::Object* _panelShade = nullptr;  // the dark layer inside a clipped list's panel
+    eng::Object* _layer = nullptr;         // holds the dark layer, the hint and the frame
+    eng::UIPanel* _liftPanel = nullptr;    // the lifted button's own panel while it is lifted
     int _clickHandler = 0;
-    int _waitLogged = 0;  // steps whose missing button was already logged
+    int _waitLogged = 0;
+    int _pending = -1;  // a step waiting for its button to appear
+    double _pendingUntil = 0.0;  // steps whose missing button was already logged
 };

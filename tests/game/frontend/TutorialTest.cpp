@@ -8,6 +8,7 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 #include "game/frontend/TurtorialManager.h"
+#include "game/frontend/UICareerMode.h"
 #include "game/frontend/UIControlInMainMenu.h"
 #include "game/frontend/UIExit.h"
 #include "game/frontend/UIHomePage.h"
@@ -56,9 +57,19 @@ TEST_F(TutorialTest, CareerStepShowsOnceLiftsTheButtonAndHoldsTheBackKey) {
     EXPECT_EQ(UIExit::instance, nullptr) << "the back key waits during a step";
 
     click("UIHomePage", "btCareer");
-    EXPECT_FALSE(t->isInTurtorial && t->currentTurtorial == 0);
     EXPECT_TRUE(GameData::hasPassTutorial[0]);
-    EXPECT_FALSE(t->background->activeSelf());
+    // The same press opens the career screen, whose first-level step must not end with it.
+    engine->runFrames(10);
+    EXPECT_TRUE(t->isInTurtorial);
+    EXPECT_EQ(t->currentTurtorial, 1);
+    EXPECT_FALSE(GameData::hasPassTutorial[1]);
+    // Ended as the career screen ends it: the list's locked cards stay off.
+    ASSERT_NE(UICareerMode::instance, nullptr);
+    t->onTurtorialExit(t->currentTurtorial);
+    EXPECT_TRUE(GameData::hasPassTutorial[1]);
+    EXPECT_FALSE(t->isInTurtorial);
+    EXPECT_TRUE(UICareerMode::instance->btSelectTrack[0]->isEnabled());
+    EXPECT_FALSE(UICareerMode::instance->btSelectTrack[1]->isEnabled());
 
     // Passed for good: a restart on the home page shows nothing.
     input.reset();
