@@ -24,10 +24,17 @@ float wideScreenScale(float screenWidth, float screenHeight, float designWidth, 
 
 void applyWideScreenRule(eng::Transform& scroll, const eng::UIRoot* root) {
     const eng::Vec2 screen = eng::UIScreen::size();
-    float sx = 1.f;
-    if (root) sx = wideScreenScale(screen.x, screen.y, root->designWidth, root->designHeight);
     eng::Vec3 s = scroll.localScale();
-    scroll.setLocalScale({sx, s.y, s.z});
+    s.x = 1.f;
+    if (root && wideScreenScale(screen.x, screen.y, root->designWidth, root->designHeight) < 1.f) {
+        // On a wide screen the list keeps its proportions: whatever stretch its parents give it
+        // across (a full-screen adaptor's) is taken back. Under a root that fits the height and
+        // stretches nothing this leaves the list as it is, where the bare ratio would squash it.
+        const eng::Transform* parent = scroll.parent();
+        const eng::Vec3 ps = parent ? parent->lossyScale() : eng::Vec3(1.f);
+        if (ps.x > 0.f && ps.y > 0.f) s.x = ps.y / ps.x;
+    }
+    scroll.setLocalScale(s);
 }
 
 eng::UIAnchor* anchor(eng::Object* object, eng::Vec2 side, eng::Vec2 offset) {

@@ -33,8 +33,9 @@ inline constexpr int DEPTH_POPUP = 80;
 // The horizontal scale of a list panel's scroll area: 1 while the screen's width divided by its
 // height, in whole numbers, is below 2; else (designWidth x screenHeight) / (designHeight x screenWidth).
 float wideScreenScale(float screenWidth, float screenHeight, float designWidth, float designHeight);
-// Applies the rule to `scroll` with the menu's UI root (the main-menu controller's thisRoot);
-// without a root or a screen size the scale stays 1.
+// The rule's purpose applied to `scroll` with the menu's UI root (the main-menu controller's
+// thisRoot): on a screen the rule calls wide, the list's horizontal scale takes back any stretch
+// across that its parents apply, so it keeps its proportions; otherwise, and without a root, 1.
 void applyWideScreenRule(eng::Transform& scroll, const eng::UIRoot* root);
 
 // Pins `object` to a point of the visible screen ((0, 0) bottom-left, (1, 1) top-right), `offset`

@@ -24,7 +24,7 @@ namespace UB = eng::UIBuild;
 UIHomePage* UIHomePage::instance = nullptr;
 
 namespace {
-constexpr eng::Vec3 COLUMN_POS{-170.f, -10.f, 0.f};
+constexpr eng::Vec3 COLUMN_POS{-180.f, -10.f, 0.f};
 constexpr float HINT_SLIDE = 90.f;
 
 // A round button with its caption underneath, for the page's bottom row.
@@ -63,7 +63,7 @@ eng::Object* UIHomePage::create(eng::Object* parent) {
     p->btQuickGame = UB::button(column, "btQuickGame", "QUICK RACE", {260, 76}, UB::SECONDARY, [p] { p->onQuickGame(); }, {0, -44}, 3);
     p->lockIcon = &UB::sprite(&p->btQuickGame->object(), "lockIcon", {30, 30}, UB::TEXT, {-104, 0}, 6, eng::UIArt::padlock(64))->object();
     p->unlockQuickGameHint =
-        &UB::label(column, "unlockQuickGameHint", "Buy the second bike in the garage to unlock", 15, UB::TEXT_DIM, {0, -100}, 3)->object();
+        &UB::label(column, "unlockQuickGameHint", "Own the second bike to unlock", 15, UB::TEXT_DIM, {0, -100}, 3)->object();
 
     // The smaller things along the bottom edge.
     eng::Object* row = UB::node(o, "row");

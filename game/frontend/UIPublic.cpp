@@ -34,11 +34,11 @@ eng::UIButton* walletPill(eng::Object* parent, const std::string& name, const st
     return b;
 }
 
-eng::Object* stateIcon(eng::Object* group, const std::string& name, const std::string& text, eng::TexturePtr icon) {
+// The screen's emblem beside the back button; the screen's own title names it below the bar.
+eng::Object* stateIcon(eng::Object* group, const std::string& name, eng::TexturePtr icon) {
     eng::Object* o = UB::node(group, name);
-    UB::sprite(o, "icon", {30, 30}, UB::ACCENT, {0, 0}, MenuLayout::DEPTH_TOP_BAR + 3, std::move(icon));
-    auto* l = UB::label(o, "caption", text, 22, UB::TEXT, {24, 0}, MenuLayout::DEPTH_TOP_BAR + 3, true);
-    l->pivot = {0.f, 0.5f};
+    UB::sprite(o, "ring", {42, 42}, UB::ACCENT, {0, 0}, MenuLayout::DEPTH_TOP_BAR + 2, eng::UIArt::ring(64, 5));
+    UB::sprite(o, "icon", {26, 26}, UB::TEXT, {0, 0}, MenuLayout::DEPTH_TOP_BAR + 3, std::move(icon));
     return o;
 }
 } // namespace
@@ -62,12 +62,12 @@ eng::Object* UIPublic::create(eng::Object* parent) {
     MenuLayout::anchor(left, {0.f, 1.f}, {36.f, -MenuLayout::TOP_BAR_HEIGHT / 2.f});
     p->btBack = UB::iconButton(left, "btBack", eng::UIArt::chevron(64), 44, UB::SECONDARY, [p] { p->onBack(); }, {0, 0}, d + 2);
     p->btBack->object().find("icon")->transform().setLocalEulerAngles({0, 0, 180});
-    p->uiStateIcon = UB::node(left, "uiStateIcon", {44, 0});
-    p->careerIcon = stateIcon(p->uiStateIcon, "careerIcon", "CAREER", eng::UIArt::trophy(64));
-    p->quickGameIcon = stateIcon(p->uiStateIcon, "quickGameIcon", "QUICK RACE", eng::UIArt::playIcon(64));
-    p->selectMotoIcon = stateIcon(p->uiStateIcon, "selectMotoIcon", "GARAGE", eng::UIArt::gear(64));
-    p->storeIcon = stateIcon(p->uiStateIcon, "storeIcon", "STORE", eng::UIArt::coin(64));
-    p->achievementIcon = stateIcon(p->uiStateIcon, "achievementIcon", "ACHIEVEMENTS", eng::UIArt::star(64));
+    p->uiStateIcon = UB::node(left, "uiStateIcon", {56, 0});
+    p->careerIcon = stateIcon(p->uiStateIcon, "careerIcon", eng::UIArt::trophy(64));
+    p->quickGameIcon = stateIcon(p->uiStateIcon, "quickGameIcon", eng::UIArt::playIcon(64));
+    p->selectMotoIcon = stateIcon(p->uiStateIcon, "selectMotoIcon", eng::UIArt::gear(64));
+    p->storeIcon = stateIcon(p->uiStateIcon, "storeIcon", eng::UIArt::coin(64));
+    p->achievementIcon = stateIcon(p->uiStateIcon, "achievementIcon", eng::UIArt::star(64));
 
     // Right corner: money, gold, achievements.
     eng::Object* right = UB::node(o, "right");

@@ -40,10 +40,9 @@ eng::Vec2 fitted(const eng::TexturePtr& t) {
 eng::Object* UIQuickStart::create(eng::Object* parent) {
     eng::Object* o = eng::createObject("UIQuickStart", parent);
     auto* p = o->addComponent<UIQuickStart>();
-    eng::Object* content = MenuLayout::fullScreenFrame(o, "QUICK RACE");
-    UB::label(content, "rule", "One lap against five riders: pick a circuit", 17, UB::TEXT_DIM, {0, 122}, 3);
+    eng::Object* content = MenuLayout::fullScreenFrame(o, "QUICK RACE: ONE LAP");
     // Three rows of three: 600 units across, inside the 4:3 safe width.
-    eng::Object* list = UB::node(content, "scroll", {0, -38});
+    eng::Object* list = UB::node(content, "scroll", {0, -52});
     p->scroll = &list->transform();
     for (int i = 0; i < 9; ++i) {
         const eng::Vec2 at{(static_cast<float>(i % 3) - 1.f) * (CARD.x + 10.f), (1.f - static_cast<float>(i / 3)) * (CARD.y + 8.f)};

@@ -3,7 +3,10 @@
 #include "MenuTestFixture.h"
 
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIBuild.h"
+#include "engine/ui/UIScreen.h"
 #include "game/frontend/FakeLoading.h"
+#include "game/frontend/MenuLayout.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/TurtorialManager.h"
 #include "game/frontend/UIAchievement.h"
@@ -247,4 +250,32 @@ TEST_F(MenuCore, ComingBackFromARaceOpensTheScreenItCameFrom) {
         EXPECT_NE(UIPublic::instance, nullptr);
         EXPECT_EQ(UICreatePlayer::instance, nullptr);
     }
+}
+
+TEST(MenuLayoutRule, ListsAreCorrectedOnlyOnScreensTwiceAsWideAsHigh) {
+    struct Case {
+        float w, h, scale;
+    };
+    for (const Case& c : {Case{800, 480, 1.f}, Case{1024, 768, 1.f}, Case{1920, 1080, 1.f}, Case{1599, 800, 1.f},
+                          Case{1680, 720, 800.f * 720.f / (480.f * 1680.f)}, Case{1600, 800, 800.f * 800.f / (480.f * 1600.f)},
+                          Case{800, 0, 1.f}})
+        EXPECT_FLOAT_EQ(MenuLayout::wideScreenScale(c.w, c.h, 800.f, 480.f), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(MenuLayoutRule, AWideScreenTakesBackOnlyTheStretchAListsParentsApply) {
+    eng::Engine engine(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::UIRoot* root = eng::UIBuild::root(engine);
+    eng::Object* stretched = eng::UIBuild::node(&root->object(), "stretched");
+    eng::Object* list = eng::UIBuild::node(stretched, "scroll");
+    struct Case {
+        eng::Vec2 screen;
+        float stretch, expected;
+    };
+    for (const Case& c : {Case{{1680, 720}, 1.f, 1.f}, Case{{1680, 720}, 1.4f, 1.f / 1.4f}, Case{{1280, 720}, 1.4f, 1.f}}) {
+        eng::UIScreen::setSize(c.screen);
+        stretched->transform().setLocalScale({c.stretch, 1.f, 1.f});
+        MenuLayout::applyWideScreenRule(list->transform(), root);
+        EXPECT_NEAR(list->transform().localScale().x, c.expected, 1e-4f) << c.screen.x << " stretch " << c.stretch;
+    }
+    eng::UIScreen::setSize({800, 480});
 }
