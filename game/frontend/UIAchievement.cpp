@@ -62,6 +62,10 @@ eng::Object* UIAchievement::create(eng::Object* parent) {
         a->lockIcon[k] = UB::texture(r, indexed("lockIcon", j), a->lockTexture, {44, 44}, {-266, 0}, d + 2);
         eng::UILabel* desc = UB::label(r, indexed("description", j), "", 19, UB::TEXT, {-232, 12}, d + 2, true);
         desc->pivot = {0.f, 0.5f};
+        // Long texts shrink to stay clear of the reward.
+        desc->overflow = eng::UILabel::Overflow::ShrinkContent;
+        desc->width = 330;
+        desc->height = 26;
         a->description[k] = desc;
         a->progress[k] = UB::progressBar(r, indexed("progress", j), {230, 12}, Color(0.08f, 0.1f, 0.15f, 1.f), UB::ACCENT,
                                          {-117, -14}, d + 2);
@@ -86,6 +90,7 @@ void UIAchievement::onDestroy() {
 }
 
 void UIAchievement::show() {
+    MenuLayout::attachToRoot(&object());
     object().setActive(true);
     thisRoot = MainMenuGameControl::instance ? MainMenuGameControl::instance->thisRoot : nullptr;
     if (scroll) MenuLayout::applyWideScreenRule(*scroll, thisRoot);
@@ -129,7 +134,11 @@ void UIAchievement::refreshUI() {
                 bonusValueTXT[k]->object().setActive(true);
                 bonusValueTXT[k]->setText(std::to_string(bonusValue[k]));
             }
-            if (description[k]) description[k]->setText(AchievementData::describe(j, t));
+            if (description[k]) {
+                description[k]->setText(AchievementData::describe(j, t));
+                description[k]->width = 330;
+                description[k]->height = 26;
+            }
         } else {
             if (lockIcon[k]) lockIcon[k]->setMainTexture(unlockTexture);
             if (description[k]) {

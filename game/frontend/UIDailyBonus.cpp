@@ -26,6 +26,14 @@ void press() {
     if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
 }
 
+// A house button takes its colour from its sprite's gradient; the button tints on top of it.
+void paint(eng::UIButton* bt, Color c) {
+    if (auto* s = bt->object().getComponent<eng::UISprite>()) {
+        s->gradientTop = c;
+        s->gradientBottom = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    }
+}
+
 const Color CARD{0.23f, 0.29f, 0.42f, 1.f};
 const Color GOLD_TINT{1.f, 0.84f, 0.3f, 1.f};
 constexpr Vec2 CARD_SIZE{78, 156};
@@ -70,6 +78,7 @@ void UIDailyBonus::onDestroy() {
 }
 
 void UIDailyBonus::show() {
+    MenuLayout::attachToRoot(&object());
     object().setActive(true);
     for (int i = 0; i < DAY_COUNT; ++i)
         if (auto* l = bonusValueTXT[static_cast<size_t>(i)]) l->setText("x" + std::to_string(bonusValue[static_cast<size_t>(i)]));
@@ -109,7 +118,7 @@ void UIDailyBonus::refreshBt() {
             daysIcon[k]->object().setActive(!collected);
             daysIcon[k]->setText(i == claimable ? "claim" : dayText(i));
         }
-        if (btGet[k]) btGet[k]->setDefaultColor(i == claimable ? UB::ACCENT : CARD);
+        if (btGet[k]) paint(btGet[k], i == claimable ? UB::ACCENT : CARD);
     }
     if (claimable >= 0 && btGet[static_cast<size_t>(claimable)]) btGet[static_cast<size_t>(claimable)]->setEnabled(true);
 }

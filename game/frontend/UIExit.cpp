@@ -70,6 +70,7 @@ void UIExit::onDestroy() {
 }
 
 void UIExit::show() {
+    MenuLayout::attachToRoot(&object());
     object().setActive(true);
     refreshLayout(Platform::willShowFullScreenSamll());
 }

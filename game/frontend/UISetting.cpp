@@ -26,6 +26,14 @@ void press() {
     if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
 }
 
+// A house button takes its colour from its sprite's gradient; the button tints on top of it.
+void paint(eng::UIButton* bt, Color c) {
+    if (auto* s = bt->object().getComponent<eng::UISprite>()) {
+        s->gradientTop = c;
+        s->gradientBottom = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    }
+}
+
 const Color SWITCH_OFF{0.32f, 0.35f, 0.42f, 1.f};
 constexpr Vec2 SWITCH_SIZE{96, 40};
 
@@ -55,7 +63,7 @@ SwitchRow switchRow(eng::Object* panel, const std::string& name, const std::stri
 void setSwitchLook(eng::UIButton* bt, eng::Object* noIcon, eng::UILabel* label, bool on) {
     if (noIcon) noIcon->setActive(!on);
     if (label) label->setText(on ? "on" : "off");
-    if (bt) bt->setDefaultColor(on ? UB::ACCENT : SWITCH_OFF);
+    if (bt) paint(bt, on ? UB::ACCENT : SWITCH_OFF);
 }
 } // namespace
 
@@ -105,6 +113,7 @@ void UISetting::onDestroy() {
 }
 
 void UISetting::show() {
+    MenuLayout::attachToRoot(&object());
     object().setActive(true);
     refreshUI();
 }
