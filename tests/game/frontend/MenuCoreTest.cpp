@@ -279,3 +279,17 @@ TEST(MenuLayoutRule, AWideScreenTakesBackOnlyTheStretchAListsParentsApply) {
     }
     eng::UIScreen::setSize({800, 480});
 }
+
+TEST_F(MenuCore, LeavingTheHeadMountedModeReopensTheHomePageAtOnce) {
+    startNamedPlayer();
+    // The head-mounted mode leaves with the state at the home page and its flag set.
+    GlobalData::gameState = static_cast<int>(GameState::HomePage);
+    MainMenuGameControl::isVrBack = true;
+    engine->loadScene("MainMenu");
+    engine->runFrames(2);
+    EXPECT_FALSE(MainMenuGameControl::isVrBack);
+    EXPECT_EQ(FakeLoading::instance, nullptr);
+    EXPECT_NE(UIHomePage::instance, nullptr);
+    EXPECT_EQ(UIPublic::instance, nullptr);
+    EXPECT_EQ(state(), GameState::HomePage);
+}
