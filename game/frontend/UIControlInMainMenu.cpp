@@ -153,9 +153,13 @@ void UIControlInMainMenu::dialogClosed(bool dialogExisted, bool reenable) {
     eng::Resources::clearCache();
 }
 
-void UIControlInMainMenu::showExit() {
-    if (openAndShow<UIExit>(&object(), "UIExit")) dialogOpened();
+// A dialog pauses the page's ad once: opening one that is already open shows it again only.
+template <class D> void UIControlInMainMenu::openDialog(const std::string& className) {
+    const bool wasOpen = alive<D>() != nullptr;
+    if (openAndShow<D>(&object(), className) && !wasOpen) dialogOpened();
 }
+
+void UIControlInMainMenu::showExit() { openDialog<UIExit>("UIExit"); }
 
 void UIControlInMainMenu::hideExit() {
     UIExit* d = alive<UIExit>();
@@ -163,13 +167,9 @@ void UIControlInMainMenu::hideExit() {
     dialogClosed(d != nullptr, true);
 }
 
-void UIControlInMainMenu::showCreateName() {
-    if (openAndShow<UICreatePlayer>(&object(), "UICreatePlayer")) dialogOpened();
-}
+void UIControlInMainMenu::showCreateName() { openDialog<UICreatePlayer>("UICreatePlayer"); }
 
-void UIControlInMainMenu::showSetting() {
-    if (openAndShow<UISetting>(&object(), "UISetting")) dialogOpened();
-}
+void UIControlInMainMenu::showSetting() { openDialog<UISetting>("UISetting"); }
 
 void UIControlInMainMenu::hideSetting() {
     UISetting* d = alive<UISetting>();
@@ -177,9 +177,7 @@ void UIControlInMainMenu::hideSetting() {
     dialogClosed(d != nullptr, true);
 }
 
-void UIControlInMainMenu::showDailyBonus() {
-    if (openAndShow<UIDailyBonus>(&object(), "UIDailyBonus")) dialogOpened();
-}
+void UIControlInMainMenu::showDailyBonus() { openDialog<UIDailyBonus>("UIDailyBonus"); }
 
 void UIControlInMainMenu::hideDailyBonus() {
     UIDailyBonus* d = alive<UIDailyBonus>();

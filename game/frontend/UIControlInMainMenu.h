@@ -69,6 +69,7 @@ private:
     eng::Object* findChild(const std::string& className) const;
     bool openNamed(const std::string& className);
     bool closeNamed(const std::string& className);
+    template <class D> void openDialog(const std::string& className);
     void dialogOpened();
     // After a dialog closed: the home page's buttons on again (unless the caller sees to them)
     // and its main ad resumed when both the dialog and the page were there.

@@ -110,6 +110,7 @@ TEST_F(HomePage, DialogsOpenedAndClosedInTurnLeaveTheMainAdUnpaused) {
     MainMenuGameControl::hideSetting();
     EXPECT_EQ(home->mainAdPause, 0);
     UIControlInMainMenu::instance->showExit();
+    UIControlInMainMenu::instance->showExit();  // shown again, not paused twice
     EXPECT_EQ(home->mainAdPause, 1);
     UIControlInMainMenu::instance->hideExit();
     EXPECT_EQ(home->mainAdPause, 0);
