@@ -72,6 +72,14 @@ bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0 || c == 0
 } // namespace
 
 std::string UICreatePlayer::nameFrom(const std::string& typed) {
+    const std::string name = sanitize(typed);
+    int broken = 0;
+    for (char32_t c : decode(name, broken))
+        if (!isBlank(c)) return name;
+    return DEFAULT_NAME;
+}
+
+std::string UICreatePlayer::sanitize(const std::string& typed) {
     int broken = 0, controls = 0, emoji = 0;
     std::u32string kept;
     for (char32_t c : decode(typed, broken)) {
@@ -87,10 +95,6 @@ std::string UICreatePlayer::nameFrom(const std::string& typed) {
                           std::to_string(MAX_NAME_LENGTH));
         kept.resize(static_cast<size_t>(MAX_NAME_LENGTH));
     }
-    bool blank = true;
-    for (char32_t c : kept)
-        if (!isBlank(c)) blank = false;
-    if (blank) return DEFAULT_NAME;
     std::string out;
     for (char32_t c : kept) appendUtf8(out, c);
     return out;
@@ -103,7 +107,13 @@ eng::Object* UICreatePlayer::create(eng::Object* parent) {
     eng::Object* card = &UB::dialog(o, "dialog", {440, 270}, "NAME YOUR RIDER", d)->object();
     UB::label(card, "hint", "The name your rivals will see on the grid", 17, UB::TEXT_DIM, {0, 56}, d + 3);
     p->inputField = UB::input(card, "inputField", {330, 54}, "Type a name", {0, 4}, d + 3);
-    p->inputField->characterLimit = MAX_NAME_LENGTH;
+    // The field takes anything and shows what will be kept: a long paste is cut with a log line
+    // rather than silently, emoji (which the font cannot draw) are left out as they arrive.
+    p->inputField->characterLimit = 0;
+    p->inputField->onChange = [p](const std::string& value) {
+        const std::string kept = sanitize(value);
+        if (kept != value) p->inputField->setValue(kept);
+    };
     p->inputField->onSubmit = [p](const std::string&) { p->createPlayer(); };
     p->btCreate = UB::button(card, "btCreate", "CREATE", {200, 56}, UB::ACCENT, [p] { p->createPlayer(); }, {0, -80}, d + 3);
     return o;

@@ -34,6 +34,8 @@ public:
     // MAX_NAME_LENGTH characters (each with a log line); blank or empty gives DEFAULT_NAME.
     // Blanks around other characters are kept as typed.
     static std::string nameFrom(const std::string& typed);
+    // The same cleaning without the default: what the field keeps while the player types.
+    static std::string sanitize(const std::string& typed);
 
 private:
     bool _created = false;  // Return in the field and the button may both ask in one frame

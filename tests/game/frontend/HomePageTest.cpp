@@ -38,6 +38,9 @@ TEST(HomePageNames, WhatIsTypedBecomesASaneName) {
 TEST_F(HomePage, ANewPlayersNameIsStoredAndTheHomePageComesAlive) {
     startMenu();
     ASSERT_NE(UICreatePlayer::instance, nullptr);
+    // Typed into the field: what it keeps is what is stored (a long paste cut, emoji left out).
+    UICreatePlayer::instance->inputField->setValue("  Nadia \xF0\x9F\x8F\x8D" + std::string(200, 'z'));
+    EXPECT_EQ(UICreatePlayer::instance->inputField->value(), "  Nadia zzzzzzzz");
     UICreatePlayer::instance->inputField->setValue("  Nadia\x07  ");
     click("UICreatePlayer", "btCreate");
     EXPECT_EQ(UICreatePlayer::instance, nullptr);
