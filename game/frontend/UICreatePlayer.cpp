@@ -106,7 +106,9 @@ eng::Object* UICreatePlayer::create(eng::Object* parent) {
     const int d = MenuLayout::DEPTH_DIALOG;
     eng::Object* card = &UB::dialog(o, "dialog", {440, 270}, "NAME YOUR RIDER", d)->object();
     UB::label(card, "hint", "The name your rivals will see on the grid", 17, UB::TEXT_DIM, {0, 56}, d + 3);
-    p->inputField = UB::input(card, "inputField", {330, 54}, "Type a name", {0, 4}, d + 3);
+    p->inputField = UB::input(card, "inputField", {360, 54}, "Type a name", {0, 4}, d + 3);
+    // Sixteen of the widest letters still fit the box.
+    if (p->inputField->label) p->inputField->label->fontSize = 21;
     // The field takes anything and shows what will be kept: a long paste is cut with a log line
     // rather than silently, emoji (which the font cannot draw) are left out as they arrive.
     p->inputField->characterLimit = 0;
