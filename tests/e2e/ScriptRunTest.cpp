@@ -48,6 +48,20 @@ TEST(ScriptRun, FirstCareerRaceFromAnEmptyDataDirectory) {
     EXPECT_GT(intOf(s, "moto0startUpgradeTime"), 0);
 }
 
+TEST(ScriptRun, KeyboardAndGamepadAloneReachTheRace) {
+    // Return submits the typed name; then the focus moves to each lesson's lifted button (the
+    // only one a player can reach under the dark layer) and Return or the pad's A presses it.
+    TempDir dir;
+    const std::filesystem::path file = dir.path / "keys.txt";
+    std::ofstream(file) << "until UICreatePlayer 10s\ntype Keys Only\nkey Return\nwait 10\n"
+                           "expect-closed UICreatePlayer\nexpect-store playername Keys Only\n"
+                           "key Down\nkey Return\nuntil UICareerMode 5s\nwait 10\n"
+                           "key PadDown\nkey PadA\nuntil UISelectMoto 5s\nwait 10\n"
+                           "key Right\nkey Return\nuntil UIPlay 60s\n";
+    ProgramResult r = runVeldrane({"--headless", "--data-dir", (dir.path / "data").string(), "--script", file.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+}
+
 TEST(ScriptRun, UnsoundScriptsExitTwoBeforeAnythingRuns) {
     struct Case {
         const char* text;  // null: the script file does not exist
