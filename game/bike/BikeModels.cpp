@@ -129,10 +129,21 @@ eng::Object* buildRider(eng::Engine& e, eng::Object* bike, const Style& s, float
     return rider;
 }
 
+eng::Object* buildModel(int index, eng::Object* parent, BikeModels::Parts* showParts);
+
 } // namespace
 
-eng::Object* BikeModels::build(int index, eng::Object* parent) {
-    if (index < 0 || index >= COUNT) {
+eng::Object* BikeModels::build(int index, eng::Object* parent) { return buildModel(index, parent, nullptr); }
+
+eng::Object* BikeModels::buildShow(int index, eng::Object* parent, Parts& parts) {
+    parts = Parts{};
+    return buildModel(index, parent, &parts);
+}
+
+namespace {
+
+eng::Object* buildModel(int index, eng::Object* parent, BikeModels::Parts* showParts) {
+    if (index < 0 || index >= BikeModels::COUNT) {
         eng::Log::errorf("BikeModels: there is no bike model {}", index + 1);
         return nullptr;
     }
@@ -145,12 +156,12 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
     const std::string name = "moto" + std::to_string(index + 1);
     eng::Object* bike = e.createObject(name, parent);
     bike->setLayer(eng::LayerMask::nameToLayer("Moto"));
-    auto* rb = bike->addComponent<eng::RigidBody>();
-    rb->setMass(150.f);
+    eng::RigidBody* rb = showParts ? nullptr : bike->addComponent<eng::RigidBody>();
+    if (rb) rb->setMass(150.f);
     // Discrete: the continuous sweep of this low-slung body (its centre of mass sits a hand above
     // the road) catches the road itself at speed and stalls the bike. At 100 Hz a bike moves less
     // than half its length per step even at 300 km/h, so walls are not passed through.
-    rb->setCollisionDetectionMode(eng::CollisionDetectionMode::Discrete);
+    if (rb) rb->setCollisionDetectionMode(eng::CollisionDetectionMode::Discrete);
 
     // The bike's origin sits at wheel-axle height; the rear axle is at z = 0 - wheelbase / 2.
     const float half = s.wheelbase * 0.5f;
@@ -198,6 +209,11 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
     dust->transform().setLocalPosition({0.f, 0.05f, -half - 0.3f});
     eng::Object* look = e.createObject("cameraLookTarget", bike);
     look->transform().setLocalPosition({0.f, 1.0f, 0.4f});
+    if (showParts) {
+        *showParts = {painted, screen, {wheelF, wheelB}};
+        bike->setLayerRecursively(bike->layer());
+        return bike;
+    }
 
     // The upright guard: the bike's collider against walls and other bikes.
     eng::Object* guard = e.createObject("guard", bike);
@@ -251,6 +267,8 @@ eng::Object* BikeModels::build(int index, eng::Object* parent) {
     }
     return bike;
 }
+
+} // namespace
 
 void BikeModels::registerAll() {
     BikeAssets::registerAll();

@@ -8,6 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "game/adscore/AdsBootstrap.h"
+#include "game/frontend/MotoShowManager.h"
+#include "game/frontend/PlayerControlInMenu.h"
+#include "game/frontend/UIControlInMainMenu.h"
 #include "game/gamedata/AchievementData.h"
 #include "game/gamedata/Garage.h"
 #include "game/gamedata/GameData.h"
@@ -63,6 +66,7 @@ void MainMenuGameControl::start() {
     eng::Log::error(".....start init");
     GlobalData::init();
     eng::Log::error(".....end init");
+    if (PlayerControlInMenu::instance) PlayerControlInMenu::instance->init();
 
     applyDayChange();
     if (!Platform::hasWaitFakeLoadingOver)
@@ -70,6 +74,7 @@ void MainMenuGameControl::start() {
     recordFirstDay();
     sendSecondDayReport();
 
+    if (MotoShowManager::instance) MotoShowManager::instance->showMoto(GlobalData::currentPlayerMotoID);
     GameData::saveData();
     AchievementData::getAchievementData();
     Platform::hideFeatureView();
@@ -128,17 +133,85 @@ void MainMenuGameControl::init() {
         return;
     }
     setState(GameState::HomePage, true);
+    if (!GameData::hasCreateName) showCreateName();
+    if (Platform::canShowDailyBonus() && Platform::getDailyBonusDay() != -1 && GameData::readHadPassTutorial(0))
+        showDailyBonus();
 }
 
 void MainMenuGameControl::setState(GameState state) { setState(state, true); }
 
 void MainMenuGameControl::setState(GameState state, bool changePreviousState) {
+    // The overlays close with any state change; the switch below opens the state's own panel.
     // "Back" from the first screen of the process leads home, never to the empty state.
     if (GlobalData::gameState == static_cast<int>(GameState::Null))
         GlobalData::gameState = static_cast<int>(GameState::HomePage);
     if (changePreviousState) GlobalData::previousState = GlobalData::gameState;
     GlobalData::gameState = static_cast<int>(state);
+    if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
+        ui->isShowAchievement = false;
+        ui->isShowGold = false;
+        ui->isShowMoney = false;
+        ui->isShowPopWindow = false;
+        switch (state) {
+        case GameState::HomePage: ui->showHomePage(); break;
+        case GameState::CareerUI: ui->showSecondary(); break;
+        case GameState::QuickStart: ui->showSelectTrack(); break;
+        case GameState::SelectMoto: ui->showSelectMoto(); break;
+        default: break;
+        }
+    }
 }
+
+void MainMenuGameControl::showAchievement() {
+    if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
+        ui->isShowAchievement = true;
+        ui->showAchievement();
+    }
+}
+
+void MainMenuGameControl::showGold() {
+    if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
+        ui->isShowGold = true;
+        ui->showGold();
+    }
+}
+
+void MainMenuGameControl::showMoney() {
+    if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
+        ui->isShowMoney = true;
+        ui->showMoney();
+    }
+}
+
+void MainMenuGameControl::showPopWindow() {
+    if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
+        ui->isShowPopWindow = true;
+        ui->showPopWindow();
+    }
+}
+
+void MainMenuGameControl::hidePopWindow() {
+    if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
+        ui->isShowPopWindow = false;
+        ui->hidePopWindow();
+    }
+}
+
+namespace {
+template <class F> void withRoot(F f) {
+    if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) f(*ui);
+}
+} // namespace
+
+void MainMenuGameControl::showCreateName() { withRoot([](UIControlInMainMenu& ui) { ui.showCreateName(); }); }
+void MainMenuGameControl::showDailyBonus() { withRoot([](UIControlInMainMenu& ui) { ui.showDailyBonus(); }); }
+void MainMenuGameControl::hideDailyBonus() { withRoot([](UIControlInMainMenu& ui) { ui.hideDailyBonus(); }); }
+void MainMenuGameControl::showSetting() { withRoot([](UIControlInMainMenu& ui) { ui.showSetting(); }); }
+void MainMenuGameControl::hideSetting() { withRoot([](UIControlInMainMenu& ui) { ui.hideSetting(); }); }
+void MainMenuGameControl::showVrHintWindow() { withRoot([](UIControlInMainMenu& ui) { ui.showVrHintVindow(); }); }
+void MainMenuGameControl::hideVrHintWindow() { withRoot([](UIControlInMainMenu& ui) { ui.hideVrHintWindow(); }); }
+void MainMenuGameControl::showVrPopWindow() { withRoot([](UIControlInMainMenu& ui) { ui.showVrPopWindow(); }); }
+void MainMenuGameControl::hideVrPopWindow() { withRoot([](UIControlInMainMenu& ui) { ui.hideVrPopWindow(); }); }
 
 int MainMenuGameControl::getCurrentDate() { return LocalClock::todayStamp(); }
 

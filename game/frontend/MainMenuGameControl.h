@@ -58,6 +58,23 @@ public:
     void init();
     void playMenu();
 
+    // Overlays over the current state: set the menu's flag, open the panel, garage ad off.
+    static void showAchievement();
+    static void showGold();
+    static void showMoney();
+    static void showPopWindow();
+    static void hidePopWindow();
+    // Dialogs of the home page, forwarded to the panel root.
+    static void showCreateName();
+    static void showDailyBonus();
+    static void hideDailyBonus();
+    static void showSetting();
+    static void hideSetting();
+    static void showVrHintWindow();
+    static void hideVrHintWindow();
+    static void showVrPopWindow();
+    static void hideVrPopWindow();
+
     // The menu's state change. The race controller always records the previous state; the menu
     // only when asked to, so that leaving an overlay does not lose where "back" goes.
     static void setState(GameState state);

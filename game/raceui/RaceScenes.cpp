@@ -15,6 +15,7 @@
 #include "game/frontend/FakeLoading.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/LoadingView.h"
+#include "game/frontend/MenuPanels.h"
 #include "game/frontend/UIBikerShow.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/AudioController.h"
@@ -32,6 +33,7 @@
 #include "game/raceui/UIPause.h"
 #include "game/raceui/UIPlay.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/UINames.h"
 #include "game/sounds/GameSounds.h"
 #include "game/tracks/TrackMaterials.h"
 #include "game/tracks/TrackPrefabs.h"
@@ -120,11 +122,11 @@ void buildRacing(eng::Engine& engine, const RaceSceneOptions& options) {
     uiRoot->addComponent<UIControlInPlay>();
     gc->thisRoot = uiRoot;
     // Nobody looks at a headless race: its screens keep their state without widgets.
-    if (!options.autopilot) uiRoot->addComponent<HudView>();
+    if (!options.autopilot || options.views) uiRoot->addComponent<HudView>();
 
     eng::Object* fake = eng::createObject("FakeLoading");
     FakeLoading* f = fake->addComponent<FakeLoading>();
-    if (!options.autopilot) fake->addComponent<LoadingView>()->state = &f->screen;
+    if (!options.autopilot || options.views) fake->addComponent<LoadingView>()->state = &f->screen;
     eng::createObject("UIBikerShow")->addComponent<UIBikerShow>();
     if (options.autopilot) eng::createObject("HeadlessRider")->addComponent<HeadlessRider>();
 }
@@ -144,19 +146,29 @@ void registerRaceResources() {
             o->addComponent<UIComplete>();
             return o;
         });
+        // Their buttons live in the HUD view's dialogs; scripts address them by these names.
+        eng::UINames::declare("UIPause", {"btResume", "btReset", "btMenu", "btGravityNormal", "btJoyStickNormal"});
+        eng::UINames::declareView("UIPause", "pauseMenu");
+        eng::UINames::declare("UIComplete", {"btRetry", "btNextRace", "currentPlayerRank", "rewardMoney", "timeValue",
+                                             "distanceValue", "moneyValue", "trackName"});
+        eng::UINames::declareView("UIComplete", "results");
+        eng::UINames::declare("UIPlay", {"btAddSpeed", "btReduceSpeed", "btSwitchVision", "btPause", "rank", "laps", "clock", "speed"});
+        eng::UINames::declareView("UIPlay", "hud");
         return true;
     }();
     (void)panels;
     TrackPrefabs::registerAll();
     BikeModels::registerAll();
     GameSounds::registerResources();
+    // The rating dialog over the results comes from the menu's group of dialogs.
+    registerExtraPanels();
 }
 
 void registerRaceScenes(eng::Engine& engine, RaceSceneOptions options) {
     engine.registerScene("Loading", [options](eng::Engine&) {
         eng::Object* o = eng::createObject("Loading");
         Loading* l = o->addComponent<Loading>();
-        if (!options.autopilot) o->addComponent<LoadingView>()->state = &l->screen;
+        if (!options.autopilot || options.views) o->addComponent<LoadingView>()->state = &l->screen;
     });
     engine.registerScene("Racing", [options](eng::Engine& e) { buildRacing(e, options); });
 }

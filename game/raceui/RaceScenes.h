@@ -7,6 +7,9 @@ namespace eng { class Engine; }
 struct RaceSceneOptions {
     // The player's bike rides itself (headless runs and benchmarks).
     bool autopilot = false;
+    // Build the HUD, pause, results and loading widgets even with the autopilot: a scripted run
+    // clicks them, headless or not.
+    bool views = false;
 };
 
 void registerRaceScenes(eng::Engine& engine, RaceSceneOptions options = {});

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "game/adplacement/DEZOverlayAds.h"
 #include "game/frontend/FakeLoading.h"
+#include "game/frontend/TurtorialManager.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/host/Platform.h"
@@ -132,9 +133,14 @@ void UIControlInPlay::showRate() {
     }
 }
 
+bool UIControlInPlay::inTutorial() const { return TurtorialManager::instance && TurtorialManager::instance->isInTurtorial; }
+
+// The throttle lesson comes when the countdown ends, once per player.
+void UIControlInPlay::tutorialAccelerateMayShow() { TurtorialManager::ensure()->onHintAddSpeed(); }
+
 void UIControlInPlay::backKey() {
     GameController* gc = GameController::instance;
-    if (DEZOverlayAds::IsInterstitialShowing() || FakeLoading::instance || !gc || !gc->startRace) return;
+    if (DEZOverlayAds::IsInterstitialShowing() || FakeLoading::instance || !gc || !gc->startRace || inTutorial()) return;
     switch (static_cast<GameState>(GlobalData::gameState)) {
     case GameState::Play: gc->setState(GameState::Pause); break;
     case GameState::Pause: gc->setState(GameState::Play); break;

@@ -42,6 +42,8 @@ public:
     bool isPauseShowing() const override;
     bool isRateShowing() const override { return rateShowing; }
     void showRate() override;
+    bool inTutorial() const override;
+    void tutorialAccelerateMayShow() override;
 
     // The back key: pause, resume, or leave the results.
     void backKey();

@@ -5,11 +5,13 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/bike/MotorController.h"
+#include "game/frontend/TurtorialManager.h"
 #include "game/gamedata/AchievementData.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/AudioController.h"
 #include "game/race/GameController.h"
+#include "game/raceui/UIPause.h"
 
 #include <fmt/format.h>
 
@@ -164,9 +166,14 @@ void UIPlay::addSpeed(bool pressed) {
         return;
     }
     if (raceStarted()) isAddSpeed = true;
+    if (TurtorialManager* t = TurtorialManager::instance; t && t->isInTurtorial && t->currentTurtorial == 3) t->onButtonClick();
 }
 
-void UIPlay::reduceSpeed(bool pressed) { isReduceSpeed = pressed; }
+void UIPlay::reduceSpeed(bool pressed) {
+    isReduceSpeed = pressed;
+    if (TurtorialManager* t = TurtorialManager::instance; pressed && t && t->isInTurtorial && t->currentTurtorial == 7)
+        t->onButtonClick();
+}
 
 void UIPlay::pause() {
     if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
@@ -218,6 +225,10 @@ void UIPlay::update() {
     AchievementData::applyBestSpeed(static_cast<int>(showSpeed));
 
     GameController* g = gc();
+    // The braking lesson: in the first level's brake zone, once the bike is fast enough.
+    if (g && g->isDetectSpeed && playerMoto->speed > 90.f && !playerMoto->isCrash && !g->hasComplete && !UIPause::isShowing &&
+        !GameData::hasPassTutorial[static_cast<size_t>(TurtorialType::HintBrake)])
+        TurtorialManager::ensure()->onHintBrake();
     if (g) {
         switch (static_cast<PlayMethod>(GlobalData::currentPlayMethod)) {
         case PlayMethod::TimeTrail:
