@@ -16,6 +16,8 @@ void registerGameScenes(eng::Engine& engine, AppContext&) {
 int runWindowedGame(AppContext& ctx) {
     eng::WindowOptions options;
     if (ctx.frames >= 0) options.maxFrames = ctx.frames;
+    options.width = ctx.windowWidth;
+    options.height = ctx.windowHeight;
     options.eventHandlers.push_back(eng::Input::handleEvent);
     eng::Input::openDevices();
     // Built once the window exists, so the screen-sized UI lays out for the real screen.

@@ -1,6 +1,7 @@
 #include "game/frontend/MainMenuScene.h"
 
 #include "engine/core/Engine.h"
+#include "game/frontend/LoadingView.h"
 #include "game/frontend/MainMenuGameControl.h"
 #include "game/host/Platform.h"
 #include "game/race/AudioController.h"
@@ -11,6 +12,8 @@ void buildMainMenuScene(eng::Engine& engine) {
     // The menu's own sound player: its music and the button sounds.
     engine.createObject("AudioController")->addComponent<AudioController>()->createSources();
     engine.createObject("MainMenuGameControl")->addComponent<MainMenuGameControl>();
+    // Back from a race the loading screen counts on to 100 here, then opens the menu's screen.
+    LoadingView::createContinuation(true);
 }
 
 void registerMainMenuScene(eng::Engine& engine) { engine.registerScene("MainMenu", buildMainMenuScene); }
