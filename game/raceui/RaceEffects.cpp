@@ -124,7 +124,8 @@ eng::Object* buildWinParticle(eng::Object* parent) {
 } // namespace
 
 float SpeedLines::visibilityForScale(float scale) {
-    const float v = (1.2f - scale) / 0.55f;
+    // None below about a third of top speed, fully shown from about nine tenths.
+    const float v = (1.2f - scale - 0.24f) / 0.4f;
     return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
 }
 

@@ -15,7 +15,7 @@ class SpeedLines : public eng::Component {
 public:
     static constexpr int STREAKS = 28;
     float scrollSpeed = 3.f;   // texture lengths per second
-    float maxAlpha = 0.55f;
+    float maxAlpha = 0.45f;
 
     // How strongly the streaks show at a given uniform scale of the effect (0 … 1).
     static float visibilityForScale(float scale);
