@@ -17,6 +17,7 @@ struct AppContext {
     bool seedGiven = false;
     std::filesystem::path dataDir;
     eng::Engine* engine = nullptr;      // set before run()
+    int windowWidth = 1280, windowHeight = 720;  // the game window's size at start
 };
 
 class AppCommand {

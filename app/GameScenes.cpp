@@ -70,6 +70,8 @@ std::shared_ptr<eng::DesktopHost> bindDesktopHost(eng::Engine& engine) {
 int runWindowedGame(AppContext& ctx, const std::function<void(eng::GameLoop&)>& beforeRun) {
     eng::WindowOptions options;
     if (ctx.frames >= 0) options.maxFrames = ctx.frames;
+    options.width = ctx.windowWidth;
+    options.height = ctx.windowHeight;
     options.eventHandlers.push_back(eng::Input::handleEvent);
     eng::Input::openDevices();
     // Built once the window exists, so the screen-sized UI lays out for the real screen.

@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "app/DevOverlay.h"
 #include "engine/platform/GameLoop.h"
 #include "game/bike/AIWayPointReader.h"
 #include "game/bike/AIControl.h"
@@ -63,6 +64,7 @@ public:
         app.add_option("--bike", _bike, "The player's bike 0-9 (default: the stored current bike)");
         _careerOption = app.add_option("--career-level", _careerLevel, "Play career level 1-40 and settle it into the store");
         app.add_flag("--result-json", _json, "Print the result as one JSON object");
+        app.add_flag("--autopilot", _autopilot, "In the window, the computer rides the player's bike (the screens still show)");
         app.add_option("--write-waypoints", _waypointDir, "Rewrite the tracks' waypoint files into DIR and exit");
     }
 
@@ -181,10 +183,15 @@ private:
     // The race in the game window, ridden with the keyboard or a gamepad; leaving it (pause menu,
     // results) goes on to the main menu like any race.
     int runWindowed(AppContext& ctx) {
-        registerRaceScenes(*ctx.engine, RaceSceneOptions{false});
+        RaceSceneOptions scenes;
+        scenes.autopilot = _autopilot;
+        scenes.drawScreens = true;
+        registerRaceScenes(*ctx.engine, scenes);
         prepareSettings(GlobalData::isGoodDeviceFor(ctx.engine->systemInfo().systemMemoryMB, ctx.engine->systemInfo().graphicsMemoryMB));
         eng::WindowOptions options;
         if (ctx.frames >= 0) options.maxFrames = ctx.frames;
+        options.width = ctx.windowWidth;
+        options.height = ctx.windowHeight;
         options.eventHandlers.push_back(eng::Input::handleEvent);
         options.firstScene = "Racing";
         eng::Input::openDevices();
@@ -193,6 +200,7 @@ private:
             std::fprintf(stderr, "veldrane: no window could be opened; add --headless for a computer-ridden race\n");
             return 1;
         }
+        DevOverlay overlay(*ctx.engine);
         return loop.run();
     }
 
@@ -270,7 +278,7 @@ private:
     CLI::Option* _ruleOption = nullptr;
     CLI::Option* _lapsOption = nullptr;
     int _laps = 1, _level = 0, _bike = -1, _careerLevel = 0;
-    bool _json = false, _active = false;
+    bool _json = false, _active = false, _autopilot = false;
     CLI::Option* _careerOption = nullptr;
     int _trackID = 0;
     PlayMethod _method = PlayMethod::Normal;

@@ -17,7 +17,7 @@ public:
     void addOptions(CLI::App& app) override {
         _app = &app;
         app.add_option("--screenshot", _file, "Draw offscreen and write the last of --frames frames (default 1) to this PNG");
-        app.add_option("--screenshot-size", _size, "Picture size for --screenshot, WIDTHxHEIGHT (default 1280x720)");
+        app.add_option("--screenshot-size", _size, "Picture size for --screenshot, WIDTHxHEIGHT (default 1280x720); in a windowed race, the window's size");
         app.add_option("--screenshot-scene", _scene,
                        "Scene for --screenshot (default MainMenu; RenderShowcase is the renderer's own test scene)");
     }
@@ -34,6 +34,8 @@ public:
             // its frames is written when the window closes.
             _inWindow = true;
             if (ctx.frames < 0) ctx.frames = 1;
+            ctx.windowWidth = _width;
+            ctx.windowHeight = _height;
             eng::GameLoop::captureLastFrameTo(_file);
             return 0;
         }

@@ -67,10 +67,12 @@ int GameLoop::run() {
     while (!_engine.quitRequested()) {
         auto start = clock::now();
         _window->pollEvents(&_engine);
-        if (_window->closeRequested()) break;
+        // Closing the window while a picture is wanted draws one more frame to capture.
+        const bool closing = _window->closeRequested();
+        if (closing && capturePath().empty()) break;
         _renderer->setScreenTarget(0, _window->drawableWidth(), _window->drawableHeight());
         _engine.frame();
-        const bool last = _options.maxFrames >= 0 && _frames + 1 >= _options.maxFrames;
+        const bool last = closing || (_options.maxFrames >= 0 && _frames + 1 >= _options.maxFrames);
         if (last && !capturePath().empty()) captureFrame(capturePath());
         _window->swapBuffers();
         ++_frames;

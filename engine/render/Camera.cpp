@@ -47,6 +47,7 @@ Vec2 Camera::pixelOffset() const {
 }
 
 float Camera::aspect() const {
+    if (aspectOverride > 0.f) return aspectOverride;
     Vec2 s = pixelSize();
     return s.y > 0 ? s.x / s.y : 1.f;
 }

@@ -32,6 +32,8 @@ public:
     // Per-layer far distances; 0 means the far clip plane.
     std::array<float, 32> layerCullDistances{};
     Rect rect;                       // normalised viewport
+    // Above 0: the projection keeps this width-to-height ratio whatever the viewport's shape.
+    float aspectOverride = 0.f;
     RenderTexturePtr targetTexture;
     // Overhead cameras (the minimap) look through far more air than the fog is meant for.
     bool allowFog = true;

@@ -3,12 +3,34 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+
+#include <cmath>
 
 namespace {
 // A cheap deterministic spread; dust needs variety, not statistics.
 float hashUnit(unsigned& s) {
     s = s * 1664525u + 1013904223u;
     return static_cast<float>((s >> 8) & 0xFFFFu) / 65535.f;
+}
+// A soft round puff: opaque in the middle, fading to nothing at the rim, a little lumpy.
+eng::TexturePtr puffTexture() {
+    static eng::TexturePtr tex = [] {
+        const int n = 32;
+        auto t = std::make_shared<eng::Texture>(n, n);
+        t->name = "dustPuff";
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / n * 2.f - 1.f, dy = (static_cast<float>(y) + 0.5f) / n * 2.f - 1.f;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float lump = 0.92f + 0.08f * std::sin(5.f * std::atan2(dy, dx));
+                float a = 1.f - r / lump;
+                a = a < 0.f ? 0.f : a * a * (3.f - 2.f * a);
+                t->setPixel(x, y, {1.f, 1.f, 1.f, a});
+            }
+        return t;
+    }();
+    return tex;
 }
 } // namespace
 
@@ -21,13 +43,17 @@ void DustParticles::awake() {
     auto* renderer = object().getComponent<eng::MeshRenderer>();
     if (!renderer) renderer = object().addComponent<eng::MeshRenderer>();
     if (!renderer->sharedMaterial()) {
-        auto mat = std::make_shared<eng::Material>(eng::ShaderKind::Transparent, color);
+        // White: the particles' own colours tint it, fading each puff as it ages.
+        auto mat = std::make_shared<eng::Material>(eng::ShaderKind::Transparent, eng::Color::white());
         mat->name = "dust";
+        mat->setMainTexture(puffTexture());
         mat->doubleSided = true;
         renderer->setSharedMaterial(mat);
     }
     _mesh->vertices.reserve(MAX_PARTICLES * 8);
     _mesh->colors.reserve(MAX_PARTICLES * 8);
+    _mesh->uv.reserve(MAX_PARTICLES * 8);
+    _mesh->normals.reserve(MAX_PARTICLES * 8);
     _mesh->indices.reserve(MAX_PARTICLES * 12);
 }
 
@@ -87,6 +113,8 @@ void DustParticles::rebuildMesh() {
     if (_mesh->vertices.empty() && aliveCount() == 0) return;
     _mesh->vertices.clear();
     _mesh->colors.clear();
+    _mesh->uv.clear();
+    _mesh->normals.clear();
     _mesh->indices.clear();
     const eng::Mat4 toLocal = transform().worldToLocalMatrix();
     for (const Particle& p : _particles) {
@@ -106,6 +134,9 @@ void DustParticles::rebuildMesh() {
             _mesh->vertices.push_back(centre + ax[q] + up);
             _mesh->vertices.push_back(centre - ax[q] + up);
             for (int k = 0; k < 4; ++k) _mesh->colors.push_back(c);
+            _mesh->uv.insert(_mesh->uv.end(), {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}});
+            // A cloud is lit from above whichever way its quads face, never shaded black.
+            _mesh->normals.insert(_mesh->normals.end(), 4, eng::Vec3(0.f, 1.f, 0.f));
             const std::uint32_t b = base + static_cast<std::uint32_t>(q * 4);
             for (std::uint32_t idx : {b, b + 2, b + 1, b, b + 3, b + 2}) _mesh->indices.push_back(idx);
         }

@@ -14,11 +14,11 @@ public:
     static constexpr int MAX_PARTICLES = 96;
 
     bool loop = true;
-    float emissionRate = 40.f;   // particles per second while looping
+    float emissionRate = 55.f;   // particles per second while looping
     int burstCount = 14;         // particles of a one-shot play
     float lifetime = 0.9f;
-    float startSize = 0.25f, endSize = 0.9f;
-    eng::Color color{0.62f, 0.52f, 0.38f, 0.55f};
+    float startSize = 0.3f, endSize = 1.4f;
+    eng::Color color{0.86f, 0.78f, 0.64f, 0.8f};
 
     void play();
     void stop();   // stops emitting; live particles fade out

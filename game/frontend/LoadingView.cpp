@@ -7,11 +7,22 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/UIArt.h"
 #include "engine/ui/UIBuild.h"
+#include "game/frontend/FakeLoading.h"
 #include "game/frontend/Loading.h"
+#include "game/tracks/TrackPictures.h"
 
 namespace UB = eng::UIBuild;
 
+FakeLoading* LoadingView::createContinuation(bool drawn) {
+    eng::Object* o = eng::createObject("FakeLoading");
+    FakeLoading* f = o->addComponent<FakeLoading>();
+    if (drawn) o->addComponent<LoadingView>()->state = &f->screen;
+    return f;
+}
+
 void LoadingView::start() {
+    // The track pictures are generated; make sure they can be loaded whichever scene came first.
+    TrackPictures::registerAll();
     eng::UIRoot* root = UB::root(object().engine(), "Loading UI", 100);
     root->object().transform().setParent(&transform(), false);
     _root = &root->object();

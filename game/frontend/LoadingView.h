@@ -10,11 +10,15 @@ class UITexture;
 class Object;
 } // namespace eng
 struct LoadingScreenState;
+class FakeLoading;
 
 class LoadingView : public eng::Component {
 public:
     // The screen state to draw (owned by the loading component on the same object).
     const LoadingScreenState* state = nullptr;
+    // The continuation screen of a scene that is entered through "Loading" (the menu, the race):
+    // a "FakeLoading" object, drawn unless nobody looks (headless races).
+    static FakeLoading* createContinuation(bool drawn);
     void start() override;
     void lateUpdate() override;
 

@@ -80,10 +80,8 @@ void buildMainMenuScene(eng::Engine& engine) {
     // The tutorial's steps can start on any screen the menu opens first (career, garage).
     TurtorialManager::ensure();
 
-    // The second half of the loading screen when the player comes back from a race.
-    eng::Object* fake = engine.createObject("FakeLoading");
-    FakeLoading* f = fake->addComponent<FakeLoading>();
-    fake->addComponent<LoadingView>()->state = &f->screen;
+    // Back from a race the loading screen counts on to 100 here, then opens the menu's screen.
+    LoadingView::createContinuation(true);
 }
 
 void registerMainMenuScene(eng::Engine& engine) { engine.registerScene("MainMenu", buildMainMenuScene); }

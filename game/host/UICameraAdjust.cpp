@@ -4,13 +4,6 @@
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 
-namespace {
-// The camera takes a fixed aspect ratio through `aspectOverride` where the renderer offers it.
-template <class C> void applyAspect(C& camera, float aspect) {
-    if constexpr (requires { camera.aspectOverride = aspect; }) camera.aspectOverride = aspect;
-}
-} // namespace
-
 void UICameraAdjust::start() {
     eng::Camera* camera = object().getComponent<eng::Camera>();
     if (!camera) {
@@ -20,5 +13,5 @@ void UICameraAdjust::start() {
     const eng::Rect& r = camera->rect;
     if (r.height <= 0 || standard_height <= 0) return;
     aspect = (r.width * standard_width) / (r.height * standard_height);
-    applyAspect(*camera, aspect);
+    camera->aspectOverride = aspect;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "game/bike/MotorController.h"
 #include "game/gamedata/GlobalData.h"
@@ -79,8 +80,26 @@ void SmoothFollow::reset() {
     if (myTransform->parent()) myTransform->setParent(nullptr, true);
     setEnabled(true);
     if (thisLook) thisLook->setEnabled(true);
+    hideOwnBike(false);
+    hasInitBackVision = false;
     hasInitNormalPos = false;
     if (GameController::instance) GameController::instance->isSwitchVision = false;
+}
+
+void SmoothFollow::hideOwnBike(bool hide) {
+    // Looking back from the look target, the camera sits inside the rider: the player's own bike
+    // and figure are left out of the rear view so it shows the road and the riders behind.
+    eng::Camera* cam = camera();
+    const int layer = eng::LayerMask::nameToLayer("PlayerMoto");
+    if (!cam || layer < 0) return;
+    const std::uint32_t bit = 1u << static_cast<unsigned>(layer);
+    if (hide && (cam->cullingMask & bit)) {
+        cam->cullingMask &= ~bit;
+        _ownBikeHidden = true;
+    } else if (!hide && _ownBikeHidden) {
+        cam->cullingMask |= bit;
+        _ownBikeHidden = false;
+    }
 }
 
 void SmoothFollow::startShake(eng::Transform* player) {
@@ -144,6 +163,7 @@ void SmoothFollow::lateUpdate() {
             wantedHeight = currentHeight = look.y + height;
             if (thisLook) thisLook->setEnabled(false);
             hasInitNormalPos = false;
+            hideOwnBike(true);
         } else {
             wantedRotationAngle = wanted;
             wantedHeight = look.y + height;
@@ -153,6 +173,7 @@ void SmoothFollow::lateUpdate() {
         myTransform->setPosition(Vec3(look.x, currentHeight, look.z));
         myTransform->setEulerAngles(Vec3(0, currentRotationAngle, 0));
     } else {
+        if (hasInitBackVision) hideOwnBike(false);
         hasInitBackVision = false;
         backAngle = 0.f;
         chaseView(bikeYaw, dt);

@@ -54,4 +54,6 @@ private:
     void chaseView(float bikeYaw, float dt);
     eng::Camera* camera() const;
     eng::Vec3 lookTargetPosition() const;
+    void hideOwnBike(bool hide);
+    bool _ownBikeHidden = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/race/CameraProps.h"
 #include "game/race/GameController.h"
 #include "game/race/RaceUI.h"
 #include "game/race/SceneLoader.h"
@@ -14,7 +15,16 @@ void SmoothLookat::init() {
     myTransform = &transform();
     target = nullptr;
     if (SceneLoader::playerMoto)
-        if (eng::Transform* t = SceneLoader::playerMoto->transform().find("cameraLookTarget")) target = t;
+        if (eng::Transform* t = SceneLoader::playerMoto->transform().find("cameraLookTarget")) {
+            target = t;
+            // The look target rides upright above the bike, at the height the model gives it,
+            // so the camera does not sway as the bike leans into bends.
+            if (!t->object().getComponent<CameraLookTarget>()) {
+                auto* keep = t->object().addComponent<CameraLookTarget>();
+                keep->cameraLookHeight = t->localPosition().y;
+                keep->start();
+            }
+        }
     if (!target && SceneLoader::playerMoto) target = &SceneLoader::playerMoto->transform();
     if (target) myTransform->lookAt(target->position());
 }

@@ -8,10 +8,14 @@
 #include "game/bike/JoyStickWidget.h"
 #include "game/bike/UIJoyStick.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIArt.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UIBuild.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
+#include "game/host/DeviceUtil.h"
+#include "game/host/FullScreenAdaptor.h"
 #include "game/race/GameController.h"
 #include "game/raceui/UIComplete.h"
 #include "game/raceui/UIControlInPlay.h"
@@ -35,12 +39,23 @@ eng::UILabel* outlined(eng::Object* parent, const char* name, const std::string&
     return l;
 }
 
+// A band across the whole screen behind a dialog: laid out on the 800-unit design width and
+// stretched sideways by the screen adaptation to reach both edges of any window.
+void screenBand(eng::Object* dialogRoot, float height, int depth) {
+    eng::UISprite* band = UB::sprite(dialogRoot, "band", {800, height}, Color(0.1f, 0.13f, 0.22f, 0.85f), {0, 0}, depth);
+    UB::sprite(&band->object(), "bandEdgeTop", {800, 3}, UB::ACCENT, {0, height / 2}, depth + 1);
+    UB::sprite(&band->object(), "bandEdgeBottom", {800, 3}, UB::ACCENT, {0, -height / 2}, depth + 1);
+    band->object().addComponent<FullScreenAdaptor>();
+}
+
 void setShown(eng::Object* o, bool on) {
     if (o && o->activeSelf() != on) o->setActive(on);
 }
 } // namespace
 
 void HudView::start() {
+    // The screen adaptation's factors for this window, before the panels that use them are built.
+    DeviceUtil::refreshIfScreenChanged();
     eng::UIRoot* root = UB::root(object().engine(), "Race UI", 10);
     root->object().transform().setParent(&transform(), false);
     buildHud(&root->object());
@@ -82,51 +97,70 @@ void HudView::refreshLineUp() {
 
 void HudView::buildHud(eng::Object* root) {
     _hud = UB::node(root, "hud");
-    // Top left: position and laps on a dark plate.
-    UB::roundedPanel(_hud, "infoPlate", {210, 96}, UB::PANEL_TOP, UB::PANEL_BOTTOM, {-285, 180}, 0, 14);
-    UB::label(_hud, "posCaption", "POS", 16, UB::TEXT_DIM, {-355, 205}, 2);
-    _rank = outlined(_hud, "rank", "6", 44, Color::white(), {-355, 170});
-    UB::label(_hud, "lapCaption", "LAP", 16, UB::TEXT_DIM, {-250, 205}, 2);
-    _laps = outlined(_hud, "laps", "1/1", 30, Color::white(), {-245, 172});
-    // Top centre: the clock and the start lights.
-    _clock = outlined(_hud, "clock", "00:00", 30, Color(0.39f, 0.39f, 0.39f, 1), {0, 205});
-    _lightGroup = UB::node(_hud, "startLights", {0, 120});
+    // Every group is pinned to an edge or a corner of the visible screen, so a 4:3 window and a
+    // 21:9 one both keep the whole HUD on screen and apart: the middle stays free for the road.
+    auto pinned = [&](const char* name, Vec2 side, Vec2 offset) {
+        eng::Object* g = UB::node(_hud, name);
+        auto* a = g->addComponent<eng::UIAnchor>();
+        a->side = side;
+        a->offset = offset;
+        a->apply();
+        return g;
+    };
+    // Top left: position and laps on a dark plate, the speedometer below them.
+    eng::Object* info = pinned("topLeft", {0, 1}, {115, -58});
+    UB::roundedPanel(info, "infoPlate", {210, 92}, UB::PANEL_TOP, UB::PANEL_BOTTOM, {0, 0}, 0, 14);
+    UB::label(info, "posCaption", "POS", 16, UB::TEXT_DIM, {-70, 26}, 2);
+    _rank = outlined(info, "rank", "6", 44, Color::white(), {-70, -8});
+    UB::label(info, "lapCaption", "LAP", 16, UB::TEXT_DIM, {35, 26}, 2);
+    _laps = outlined(info, "laps", "1/1", 30, Color::white(), {40, -6});
+    UB::roundedPanel(info, "speedPlate", {210, 62}, UB::PANEL_TOP, UB::PANEL_BOTTOM, {0, -84}, 0, 14);
+    _speed = outlined(info, "speed", "000 km/h", 26, Color::white(), {0, -72});
+    _speedBar = UB::progressBar(info, "speedWatch", {180, 12}, Color(0.2f, 0.22f, 0.3f, 1), UB::ACCENT, {0, -99}, 2);
+    // Top centre: the clock and the start lights; the centre of the screen: the big messages.
+    eng::Object* top = pinned("topCentre", {0.5f, 1}, {0, -35});
+    _clock = outlined(top, "clock", "00:00", 30, Color(0.39f, 0.39f, 0.39f, 1), {0, 0});
+    _lightGroup = UB::node(top, "startLights", {0, -85});
     UB::roundedPanel(_lightGroup, "lightPlate", {200, 70}, Color(0.05f, 0.05f, 0.06f, 0.9f), Color(0.1f, 0.1f, 0.12f, 0.9f), {0, 0}, 0, 16);
     for (int i = 0; i < 3; ++i)
         _lights[static_cast<size_t>(i)] = UB::sprite(_lightGroup, "light", {46, 46}, LIGHT_OFF, {-60.f + 60.f * i, 0}, 2, eng::UIArt::circle(64));
+    _addTime = outlined(top, "addTime", "", 34, Color(0.3f, 1.f, 0.4f, 1), {0, -45}, 5);
     _bigHint = outlined(_hud, "countdown", "", 96, Color(1, 0.85f, 0.2f, 1), {0, 30}, 5);
-    _addTime = outlined(_hud, "addTime", "", 34, Color(0.3f, 1.f, 0.4f, 1), {0, 160}, 5);
     _out = outlined(_hud, "outFlag", "", 38, Color(1, 0.35f, 0.3f, 1), {0, 60}, 5);
     _finalLap = outlined(_hud, "finalLap", "FINAL LAP", 40, Color(1, 1, 1, 1), {0, 90}, 5);
     _wrongWay = outlined(_hud, "wrongWay", "WRONG WAY", 46, Color(1, 0.2f, 0.15f, 1), {0, -10}, 6);
-    // Bottom: the speedometer in the middle.
-    UB::roundedPanel(_hud, "speedPlate", {260, 70}, UB::PANEL_TOP, UB::PANEL_BOTTOM, {0, -200}, 0, 14);
-    _speedBar = UB::progressBar(_hud, "speedWatch", {220, 14}, Color(0.2f, 0.22f, 0.3f, 1), UB::ACCENT, {0, -215}, 2);
-    _speed = outlined(_hud, "speed", "000 km/h", 26, Color::white(), {0, -188});
-    // Touch controls: brake and stick on the left, accelerate and rear view on the right.
-    auto pedal = [&](const char* name, const char* text, Vec2 size, Color c, Vec2 pos, std::function<void(bool)> hold) {
-        eng::UIButton* b = UB::button(_hud, name, text, size, c, {}, pos, 2);
+    // Touch controls: accelerate and brake in the bottom-right corner, the rear view above them,
+    // pause in the top-right corner (the minimap hangs below it), the stick bottom left.
+    auto pedal = [&](eng::Object* parent, const char* name, const char* text, Vec2 size, Color c, Vec2 pos, std::function<void(bool)> hold) {
+        eng::UIButton* b = UB::button(parent, name, text, size, c, {}, pos, 2);
         b->object().addComponent<HoldButton>()->onHold = std::move(hold);
         return b;
     };
-    _controls[0] = pedal("btAddSpeed", "GAS", {120, 120}, Color(0.2f, 0.7f, 0.3f, 0.85f), {320, -160},
+    eng::Object* pedals = pinned("bottomRight", {1, 0}, {0, 0});
+    _controls[0] = pedal(pedals, "btAddSpeed", "GAS", {120, 120}, Color(0.2f, 0.7f, 0.3f, 0.85f), {-78, 78},
                          [](bool p) { if (UIPlay::instance) UIPlay::instance->addSpeed(p); });
-    _controls[1] = pedal("btReduceSpeed", "BRAKE", {130, 90}, Color(0.8f, 0.2f, 0.15f, 0.85f), {190, -185},
+    _controls[1] = pedal(pedals, "btReduceSpeed", "BRAKE", {130, 90}, Color(0.8f, 0.2f, 0.15f, 0.85f), {-220, 58},
                          [](bool p) { if (UIPlay::instance) UIPlay::instance->reduceSpeed(p); });
-    _controls[2] = pedal("btSwitchVision", "REAR", {90, 60}, UB::SECONDARY, {330, -40},
+    _controls[2] = pedal(pedals, "btSwitchVision", "REAR", {90, 56}, UB::SECONDARY, {-63, 188},
                          [](bool p) { if (UIPlay::instance) UIPlay::instance->switchVision(p); });
-    _controls[3] = UB::button(_hud, "btPause", "II", {64, 64}, Color(0.2f, 0.22f, 0.3f, 0.9f),
-                              [] { if (UIPlay::instance) UIPlay::instance->pause(); }, {360, 200}, 2);
-    _stickGroup = UB::node(_hud, "joyStick", {-300, -150});
+    eng::Object* corner = pinned("topRight", {1, 1}, {-42, -42});
+    _controls[3] = UB::button(corner, "btPause", "II", {64, 64}, Color(0.2f, 0.22f, 0.3f, 0.9f),
+                              [] { if (UIPlay::instance) UIPlay::instance->pause(); }, {0, 0}, 2);
+    eng::Object* left = pinned("bottomLeft", {0, 0}, {110, 100});
+    _stickGroup = UB::node(left, "joyStick", {0, 0});
     _stick = JoyStickWidget::create(_stickGroup, {0, 0}, 60.f, 1);
-    _tiltGroup = UB::node(_hud, "gravity", {-300, -150});
-    UB::label(_tiltGroup, "tiltHint", "TILT TO STEER", 18, UB::TEXT_DIM, {0, 0}, 2);
+    _tiltGroup = UB::node(left, "gravity", {0, 0});
+    UB::sprite(_tiltGroup, "tiltIcon", {70, 70}, Color(1, 1, 1, 0.18f), {0, 12}, 1, eng::UIArt::circle(64));
+    // Names the control the rider is actually steering with (tilt, stick, keys or pad).
+    _steerHint = outlined(left, "steerHint", "", 16, UB::TEXT_DIM, {-90, 108}, 2);
+    _steerHint->pivot = {0.f, 0.5f};
     _black = UB::sprite(root, "blackScreen", {4000, 4000}, Color(0, 0, 0, 0), {0, 0}, 50);
 }
 
 void HudView::buildPause(eng::Object* root) {
     eng::UISprite* d = UB::dialog(root, "pauseMenu", {420, 320}, "PAUSED", 20);
     _pause = d->object().parent() ? d->object().parent() : &d->object();
+    screenBand(_pause, 200, 19);
     eng::Object* panel = &d->object();
     auto act = [](auto fn) { return [fn] { if (UIPause::instance) fn(*UIPause::instance); }; };
     UB::button(panel, "btResume", "Resume", {300, 52}, UB::ACCENT, act([](UIPause& p) { p.onResume(); }), {0, 70}, 23);
@@ -143,6 +177,7 @@ void HudView::buildPause(eng::Object* root) {
 void HudView::buildResults(eng::Object* root) {
     eng::UISprite* d = UB::dialog(root, "results", {560, 400}, "RACE RESULT", 30);
     _results = d->object().parent() ? d->object().parent() : &d->object();
+    screenBand(_results, 240, 29);
     eng::Object* p = &d->object();
     _resRank = outlined(p, "currentPlayerRank", "", 54, Color(1, 0.85f, 0.2f, 1), {-170, 100}, 33);
     _resCup = outlined(p, "cup", "", 24, Color::white(), {-170, 50}, 33);
@@ -156,8 +191,9 @@ void HudView::buildResults(eng::Object* root) {
     _resReward = outlined(p, "rewardMoney", "", 26, Color(0.4f, 1, 0.5f, 1), {-170, 0}, 33);
     _resTime = UB::label(p, "timeValue", "", 22, Color::white(), {-170, -40}, 33);
     _resDistance = UB::label(p, "distanceValue", "", 22, Color::white(), {-170, -75}, 33);
-    _resWallet = UB::label(p, "moneyValue", "", 20, UB::TEXT_DIM, {120, -40}, 33);
-    _resTrack = UB::label(p, "trackName", "", 20, UB::TEXT_DIM, {120, -75}, 33);
+    _resWallet = UB::label(p, "moneyValue", "", 20, UB::TEXT_DIM, {120, -30}, 33);
+    _resGold = UB::label(p, "goldValue", "", 20, Color(1.f, 0.84f, 0.25f, 1), {120, -56}, 33);
+    _resTrack = UB::label(p, "trackName", "", 20, UB::TEXT_DIM, {120, -82}, 33);
     _resButtons[0] = UB::button(p, "btRetry", "Retry", {200, 54}, UB::SECONDARY,
                                 [] { if (UIComplete::instance && UIComplete::instance->buttonsEnabled) UIComplete::instance->onRetry(); },
                                 {-120, -150}, 33);
@@ -203,7 +239,11 @@ void HudView::refreshHud() {
     setShown(&_wrongWay->object(), h.wrongDirection);
     setShown(_stickGroup, h.joyStickShown);
     setShown(_tiltGroup, h.gravityShown);
-    if (_stick) play->joyStickX = _stick->joyStickPosX;
+    if (_steerHint) _steerHint->setText(h.steerHint);
+    if (_stick) {
+        play->joyStickX = _stick->joyStickPosX;
+        play->joyStickHeld = _stick->mPressed;
+    }
     for (size_t i = 0; i < _controls.size(); ++i)
         _controls[i]->setEnabled(i == 0 ? h.addSpeedEnabled : h.controlsEnabled);
 }
@@ -236,6 +276,7 @@ void HudView::refreshResults() {
     _resTime->setText("Time " + c->timeValue);
     _resDistance->setText("Distance " + c->distanceValue);
     _resWallet->setText("Money " + std::to_string(GameData::currentMoney));
+    _resGold->setText("Gold " + c->goldValue);
     _resTrack->setText(c->trackName + "  " + c->playMethod);
     for (eng::UIButton* b : _resButtons) {
         setShown(&b->object(), c->buttonsVisible);

@@ -56,11 +56,12 @@ private:
     eng::UISprite* _black = nullptr;
     eng::Object* _stickGroup = nullptr;
     eng::Object* _tiltGroup = nullptr;
+    eng::UILabel* _steerHint = nullptr;
     UIJoyStick* _stick = nullptr;
     std::array<eng::UIButton*, 4> _controls{};
     eng::Object* _pauseMarker = nullptr;
     eng::UILabel *_resRank = nullptr, *_resCup = nullptr, *_resReward = nullptr, *_resTime = nullptr, *_resDistance = nullptr,
-                 *_resWallet = nullptr, *_resTrack = nullptr;
+                 *_resWallet = nullptr, *_resGold = nullptr, *_resTrack = nullptr;
     std::array<eng::UILabel*, 3> _resNames{}, _resValues{};
     std::array<eng::UIButton*, 2> _resButtons{};
     eng::Object* _lineup = nullptr;

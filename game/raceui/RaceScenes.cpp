@@ -11,29 +11,31 @@
 #include "engine/render/Primitives.h"
 #include "game/bike/BikeModels.h"
 #include "game/bike/BikeRaceHost.h"
+#include "game/bike/GravityControl.h"
 #include "game/bike/TestLoop.h"
 #include "game/frontend/FakeLoading.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/LoadingView.h"
-#include "game/frontend/MenuPanels.h"
 #include "game/frontend/UIBikerShow.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/AudioController.h"
 #include "game/race/CameraProps.h"
 #include "game/race/GameController.h"
 #include "game/race/MiniMap.h"
+#include "game/race/MiniMapViewport.h"
+#include "game/host/UICameraAdjust.h"
 #include "game/race/RaceBikeHost.h"
 #include "game/race/SceneLoader.h"
 #include "game/race/SmoothFollow.h"
 #include "game/race/SmoothLookat.h"
 #include "game/raceui/HeadlessRider.h"
 #include "game/raceui/HudView.h"
+#include "game/raceui/RaceEffects.h"
 #include "game/raceui/UIControlInPlay.h"
 #include "game/raceui/UIComplete.h"
 #include "game/raceui/UIPause.h"
 #include "game/raceui/UIPlay.h"
 #include "engine/core/Resources.h"
-#include "engine/ui/UINames.h"
 #include "game/sounds/GameSounds.h"
 #include "game/tracks/TrackMaterials.h"
 #include "game/tracks/TrackPrefabs.h"
@@ -89,9 +91,15 @@ void buildRacing(eng::Engine& engine, const RaceSceneOptions& options) {
     ui->depth = 1.f;
     ui->clearFlags = eng::CameraClearFlags::Depth;
     ui->cullingMask = 1u << miniMapLayer;
-    ui->rect = eng::Rect{0.74f, 0.6f, 0.25f, 0.38f};
+    // The minimap sits in the top-right corner, below the pause button, at one size in UI units
+    // on every screen shape; the camera renders at that rectangle's own proportions.
+    uiCam->addComponent<MiniMapViewport>();
+    uiCam->addComponent<UICameraAdjust>();
     ui->nearClipPlane = 0.01f;
     ui->farClipPlane = 20.f;
+
+    // Tilt steering: read every frame, used when the player chose tilt.
+    eng::createObject("GravityControl")->addComponent<GravityControl>();
 
     eng::Object* sound = eng::createObject("AudioController");
     sound->addComponent<AudioController>()->createSources();
@@ -122,11 +130,9 @@ void buildRacing(eng::Engine& engine, const RaceSceneOptions& options) {
     uiRoot->addComponent<UIControlInPlay>();
     gc->thisRoot = uiRoot;
     // Nobody looks at a headless race: its screens keep their state without widgets.
-    if (!options.autopilot || options.views) uiRoot->addComponent<HudView>();
+    if (options.drawn()) uiRoot->addComponent<HudView>();
 
-    eng::Object* fake = eng::createObject("FakeLoading");
-    FakeLoading* f = fake->addComponent<FakeLoading>();
-    if (!options.autopilot || options.views) fake->addComponent<LoadingView>()->state = &f->screen;
+    LoadingView::createContinuation(options.drawn());
     eng::createObject("UIBikerShow")->addComponent<UIBikerShow>();
     if (options.autopilot) eng::createObject("HeadlessRider")->addComponent<HeadlessRider>();
 }
@@ -146,29 +152,20 @@ void registerRaceResources() {
             o->addComponent<UIComplete>();
             return o;
         });
-        // Their buttons live in the HUD view's dialogs; scripts address them by these names.
-        eng::UINames::declare("UIPause", {"btResume", "btReset", "btMenu", "btGravityNormal", "btJoyStickNormal"});
-        eng::UINames::declareView("UIPause", "pauseMenu");
-        eng::UINames::declare("UIComplete", {"btRetry", "btNextRace", "currentPlayerRank", "rewardMoney", "timeValue",
-                                             "distanceValue", "moneyValue", "trackName"});
-        eng::UINames::declareView("UIComplete", "results");
-        eng::UINames::declare("UIPlay", {"btAddSpeed", "btReduceSpeed", "btSwitchVision", "btPause", "rank", "laps", "clock", "speed"});
-        eng::UINames::declareView("UIPlay", "hud");
         return true;
     }();
     (void)panels;
+    registerRaceEffects();
     TrackPrefabs::registerAll();
     BikeModels::registerAll();
     GameSounds::registerResources();
-    // The rating dialog over the results comes from the menu's group of dialogs.
-    registerExtraPanels();
 }
 
 void registerRaceScenes(eng::Engine& engine, RaceSceneOptions options) {
     engine.registerScene("Loading", [options](eng::Engine&) {
         eng::Object* o = eng::createObject("Loading");
         Loading* l = o->addComponent<Loading>();
-        if (!options.autopilot || options.views) o->addComponent<LoadingView>()->state = &l->screen;
+        if (options.drawn()) o->addComponent<LoadingView>()->state = &l->screen;
     });
     engine.registerScene("Racing", [options](eng::Engine& e) { buildRacing(e, options); });
 }

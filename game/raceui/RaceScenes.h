@@ -7,9 +7,9 @@ namespace eng { class Engine; }
 struct RaceSceneOptions {
     // The player's bike rides itself (headless runs and benchmarks).
     bool autopilot = false;
-    // Build the HUD, pause, results and loading widgets even with the autopilot: a scripted run
-    // clicks them, headless or not.
-    bool views = false;
+    // Draw the screens even though nobody steers (a computer-ridden race in the window).
+    bool drawScreens = false;
+    bool drawn() const { return !autopilot || drawScreens; }
 };
 
 void registerRaceScenes(eng::Engine& engine, RaceSceneOptions options = {});

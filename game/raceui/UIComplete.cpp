@@ -2,7 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/adplacement/DEZOverlayAds.h"
 #include "game/bike/MotorController.h"
 #include "game/gamedata/GameData.h"
@@ -36,6 +39,8 @@ void UIComplete::awake() { instance = this; }
 void UIComplete::onDestroy() {
     cancelInvoke();
     DEZOverlayAds::SetGameResultAd(false);
+    if (winParticle) eng::destroy(winParticle);
+    winParticle = nullptr;
     if (instance == this) instance = nullptr;
 }
 
@@ -76,6 +81,15 @@ void UIComplete::show() {
 
     result = RaceSettlement::settle(in);
     wantedRewardMoney = result.reward;
+    if (result.winParticle && GlobalData::isGoodDevice && !winParticle) {
+        winParticle = eng::Resources::instantiate("gameResources/Particle_win");
+        eng::Camera* cam = eng::Camera::main();
+        if (winParticle && cam) {
+            winParticle->transform().setParent(&cam->transform(), false);
+            winParticle->transform().setLocalPosition(winParticlePosition);
+            winParticle->transform().setLocalRotation(eng::math::euler(winParticleAngles.x, winParticleAngles.y, winParticleAngles.z));
+        }
+    }
     rewardMoney = "0";
     distanceValue = "0m";
     timeValue = "00:00:00";

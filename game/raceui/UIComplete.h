@@ -4,12 +4,14 @@
 // race's settlement when shown. Retry goes back through the garage, next to the career or
 // quick-race screen.
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "game/raceui/RaceSettlement.h"
 
 #include <array>
 #include <string>
 
 class MotorController;
+namespace eng { class Object; }
 
 class UIComplete : public eng::Component {
 public:
@@ -17,6 +19,10 @@ public:
     static const std::array<std::string, 9> trackNameStr;
 
     float aiGetTerminalSpeed = 30.f;
+    // Where the win confetti bursts, in the main camera's frame: above the results panel.
+    eng::Vec3 winParticlePosition{0.f, 1.5f, 5.f};
+    eng::Vec3 winParticleAngles{-90.f, 0.f, 0.f};
+    eng::Object* winParticle = nullptr;
     SettlementResult result;
     // Labels.
     std::string moneyValue, goldValue, distanceValue = "0m", timeValue = "00:00:00", rewardMoney = "0", trackName, playMethod;

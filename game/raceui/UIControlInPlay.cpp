@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/core/Resources.h"
 #include "engine/input/Input.h"
 #include "game/adplacement/DEZOverlayAds.h"
@@ -164,6 +165,15 @@ void UIControlInPlay::backKey() {
 void UIControlInPlay::update() {
     if (!play) play = UIPlay::instance;
     if (eng::Input::backKeyDown() || eng::Input::getGamepadButtonDown(eng::GamepadButton::Start)) backKey();
+    // R (or the pad's Y) restarts a race under way at once, as the pause menu's restart does.
+    GameController* gc = GameController::instance;
+    const bool riding = gc && gc->startRace && !gc->hasComplete && !UIPause::isShowing && !FakeLoading::instance &&
+                        static_cast<GameState>(GlobalData::gameState) == GameState::Play;
+    if (riding && (eng::Input::getKeyDown(eng::Key::R) || eng::Input::getGamepadButtonDown(eng::GamepadButton::Y))) {
+        eng::Time::setTimeScale(1.f);
+        gc->reset();
+        return;
+    }
     // Keyboard and gamepad in the pause menu: R restarts, Q (or the pad's Back) leaves the race.
     if (UIPause::isShowing && UIPause::instance) {
         if (eng::Input::getKeyDown(eng::Key::R) || eng::Input::getGamepadButtonDown(eng::GamepadButton::Y)) UIPause::instance->onReset();

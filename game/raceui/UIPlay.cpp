@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/bike/GravityControl.h"
 #include "game/bike/MotorController.h"
 #include "game/frontend/TurtorialManager.h"
 #include "game/gamedata/AchievementData.h"
@@ -30,7 +31,11 @@ GameController* gc() { return GameController::instance; }
 bool raceStarted() { return gc() && gc()->startRace; }
 } // namespace
 
-void UIPlay::awake() { instance = this; }
+void UIPlay::awake() {
+    instance = this;
+    steerControl = defaultSteerControl(GlobalData::isGravityControl);
+    hud.steerHint = steerHintFor(steerControl);
+}
 
 void UIPlay::onDestroy() {
     if (instance == this) instance = nullptr;
@@ -153,6 +158,10 @@ void UIPlay::setToNormalScreen() {
 void UIPlay::setControl(bool isGravityControl) {
     hud.gravityShown = isGravityControl;
     hud.joyStickShown = !isGravityControl;
+    // Choosing tilt or stick in the pause menu names it at once on a phone; at a desk the keys
+    // or the pad stay in charge until the stick is dragged.
+    if (eng::Input::accelerometerIsReal()) steerControl = isGravityControl ? SteerControl::Tilt : SteerControl::Stick;
+    hud.steerHint = steerHintFor(steerControl);
 }
 
 void UIPlay::switchVision(bool pressed) {
@@ -180,6 +189,39 @@ void UIPlay::pause() {
     if (gc()) gc()->setState(GameState::Pause);
 }
 
+namespace {
+bool keysInUse() {
+    using eng::Key;
+    for (Key k : {Key::LeftArrow, Key::RightArrow, Key::UpArrow, Key::DownArrow, Key::A, Key::D, Key::W, Key::S, Key::Space})
+        if (eng::Input::getKey(k)) return true;
+    return false;
+}
+bool padInUse() {
+    using eng::GamepadAxis;
+    for (GamepadAxis a : {GamepadAxis::LeftX, GamepadAxis::LeftY, GamepadAxis::TriggerLeft, GamepadAxis::TriggerRight})
+        if (std::fabs(eng::Input::gamepadAxis(a)) > 0.25f) return true;
+    using eng::GamepadButton;
+    for (GamepadButton b : {GamepadButton::A, GamepadButton::DpadLeft, GamepadButton::DpadRight, GamepadButton::DpadUp, GamepadButton::DpadDown})
+        if (eng::Input::getGamepadButton(b)) return true;
+    return false;
+}
+} // namespace
+
+const char* UIPlay::steerHintFor(SteerControl c) {
+    switch (c) {
+    case SteerControl::Tilt: return "TILT TO STEER";
+    case SteerControl::Stick: return "DRAG THE STICK TO STEER";
+    case SteerControl::Pad: return "LEFT STICK STEERS - TRIGGERS RIDE";
+    case SteerControl::Keys: break;
+    }
+    return "ARROWS STEER - SPACE BRAKES";
+}
+
+SteerControl UIPlay::defaultSteerControl(bool isGravityControl) {
+    if (eng::Input::accelerometerIsReal()) return isGravityControl ? SteerControl::Tilt : SteerControl::Stick;
+    return eng::Input::gamepadConnected() ? SteerControl::Pad : SteerControl::Keys;
+}
+
 void UIPlay::fixedUpdate() { inputStep(eng::Time::deltaTime()); }
 
 void UIPlay::inputStep(float dt) {
@@ -194,15 +236,25 @@ void UIPlay::inputStep(float dt) {
     // Keyboard or gamepad, when either is in use.
     float h = eng::Input::getAxis("Horizontal"), v = eng::Input::getAxis("Vertical");
     bool jump = eng::Input::getButton("Jump");
+    if (padInUse()) steerControl = SteerControl::Pad;
+    else if (keysInUse()) steerControl = SteerControl::Keys;
+    else if (joyStickHeld) steerControl = SteerControl::Stick;
     if (h != 0.f || v != 0.f || jump) {
         directionRatio = h;
         speedRatio = v;
         isBrake = jump;
+        hud.steerHint = steerHintFor(steerControl);
         return;
     }
     isBrake = false;
     // The touch controls: tilt or stick steers; the pedals ramp the throttle over addSpeedTime.
-    directionRatio = GlobalData::isGravityControl ? eng::math::clamp(eng::Input::acceleration().x * 2.f, -1.f, 1.f) : joyStickX;
+    if (GlobalData::isGravityControl) {
+        directionRatio = GravityControl::instance ? GravityControl::instance->inputRatio : 0.f;
+        if (eng::Input::accelerometerIsReal() && directionRatio != 0.f) steerControl = SteerControl::Tilt;
+    } else {
+        directionRatio = joyStickX;
+    }
+    hud.steerHint = steerHintFor(steerControl);
     if (isAddSpeed && !isReduceSpeed) speedRatio = std::min(1.f, speedRatio + dt * acc);
     else if (!isAddSpeed && speedRatio > 0.f) speedRatio = 0.f;
     if (isReduceSpeed) speedRatio = std::max(-1.f, speedRatio - dt * acc);

@@ -25,8 +25,14 @@ struct HudState {
     std::string timeTrailHint, knockOutHint;
     bool startLights = false, redLight = false, yellowLight = false, greenLight = false;
     bool gravityShown = false, joyStickShown = false;
+    // What the rider steers with right now, in words ("TILT TO STEER", ...).
+    std::string steerHint;
     float blackAlpha = 0.f;
 };
+
+// The control the player is steering with: the phone's tilt, the on-screen stick, the keyboard or
+// a gamepad. The last one touched wins, so the HUD's hint follows the player.
+enum class SteerControl { Tilt, Stick, Keys, Pad };
 
 class UIPlay : public eng::Component {
 public:
@@ -47,6 +53,14 @@ public:
     bool externalInput = false;
     // The on-screen stick's horizontal position (-1..1), written by the stick widget.
     float joyStickX = 0.f;
+    // Set by the stick widget while a finger holds the knob.
+    bool joyStickHeld = false;
+    SteerControl steerControl = SteerControl::Keys;
+
+    static const char* steerHintFor(SteerControl c);
+    // Which control a rider uses before touching anything: tilt or stick on a device with an
+    // accelerometer (by the stored choice), else a pad when one is plugged in, else the keys.
+    static SteerControl defaultSteerControl(bool isGravityControl);
 
     void init();
     void show();

@@ -11,6 +11,7 @@
 #include "game/race/GameController.h"
 #include "game/race/RaceUI.h"
 #include "game/race/SceneLoader.h"
+#include "game/race/CameraProps.h"
 #include "game/race/SmoothFollow.h"
 #include "game/race/SmoothLookat.h"
 
@@ -136,6 +137,21 @@ TEST_F(CameraTest, RearViewSitsAtTheLookTargetWithTheLookAtOff) {
     e.frame();
     EXPECT_TRUE(look->enabled()) << "the chase view turns the look-at back on";
     EXPECT_NEAR(horizontalDistance(), follow->distance, 0.01f);
+}
+
+// The look target is kept upright above the bike: leaning the bike into a bend neither swings
+// it sideways nor lowers it, so the camera does not sway with the lean.
+TEST_F(CameraTest, LookTargetStaysAboveTheBikeWhenItLeans) {
+    eng::Transform* target = bikeObject->transform().find("cameraLookTarget");
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target->object().getComponent<CameraLookTarget>(), nullptr) << "the race camera attaches it";
+    bikeObject->transform().setPosition(eng::Vec3(10.f, 2.f, -4.f));
+    bikeObject->transform().setEulerAngles(eng::Vec3(0.f, 70.f, 35.f));  // heading 70°, leaning 35°
+    e.frame();
+    const eng::Vec3 p = target->position();
+    EXPECT_NEAR(p.x, 10.f, 1e-4f);
+    EXPECT_NEAR(p.z, -4.f, 1e-4f);
+    EXPECT_NEAR(p.y, 2.f + 1.2f, 1e-4f);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "game/bike/GravityControl.h"
 #include "game/bike/UIJoyStick.h"
 #include "engine/core/Transform.h"
 
@@ -119,6 +120,54 @@ TEST_F(HudTest, SpeedometerShowsOneAndAHalfTimesTheBikeSpeed) {
     e.frame();
     EXPECT_EQ(hud->hud.speedValue, "075 km/h");
     EXPECT_FLOAT_EQ(hud->hud.speedFill, 0.5f);
+}
+
+// Tilt steering goes through the scene's GravityControl: 1.4 × the sideways acceleration (the
+// screen's y axis, reversed, in portrait), full lock beyond; the HUD's hint follows whichever
+// control the rider last used.
+TEST_F(HudTest, TiltSteersThroughGravityControlAndTheHintNamesTheControlInUse) {
+    using O = GravityControl::ScreenOrientation;
+    eng::InputSystem input{e};
+    eng::Input::reset();
+    GlobalData::isGravityControl = true;
+    e.createObject("GravityControl")->addComponent<GravityControl>();
+    O orientation = O::LandscapeLeft;
+    GravityControl::orientationSource = [&orientation] { return orientation; };
+    struct Case {
+        O orientation;
+        eng::Vec3 g;
+        float steer;
+    } cases[] = {{O::LandscapeLeft, {0.5f, -0.2f, -0.8f}, 0.7f},  {O::LandscapeLeft, {0.8f, 0.f, -0.6f}, 1.f},
+                 {O::LandscapeLeft, {-2.f, 0.f, 0.f}, -1.f},      {O::Portrait, {0.9f, 0.5f, -0.2f}, -0.7f},
+                 {O::Portrait, {0.f, -0.25f, -0.9f}, 0.35f},     {O::Portrait, {0.f, -1.f, 0.f}, 1.f}};
+    for (const Case& c : cases) {
+        orientation = c.orientation;
+        eng::Input::injectAcceleration(c.g);
+        e.runFrames(2);
+        EXPECT_NEAR(UIPlay::directionRatio, c.steer, 1e-4f) << c.g.x << ", " << c.g.y;
+        EXPECT_EQ(hud->hud.steerHint, "TILT TO STEER");
+    }
+    // The keys take over, and the hint says so; then a pad.
+    eng::Input::injectKey(eng::Key::RightArrow, true);
+    e.runFrames(4);
+    EXPECT_GT(UIPlay::directionRatio, 0.f);
+    EXPECT_EQ(hud->hud.steerHint, "ARROWS STEER - SPACE BRAKES");
+    eng::Input::injectKey(eng::Key::RightArrow, false);
+    eng::Input::injectGamepadAxis(eng::GamepadAxis::LeftX, -0.9f);
+    e.runFrames(12);
+    EXPECT_LT(UIPlay::directionRatio, 0.f);
+    EXPECT_EQ(hud->hud.steerHint, "LEFT STICK STEERS - TRIGGERS RIDE");
+    eng::Input::injectGamepadAxis(eng::GamepadAxis::LeftX, 0.f);
+    // With the stick chosen a tilted phone does not steer.
+    eng::Input::injectAcceleration({0.6f, 0.f, -0.8f});
+    GlobalData::isGravityControl = false;
+    hud->setControl(false);
+    e.runFrames(20);
+    EXPECT_EQ(UIPlay::directionRatio, 0.f);
+    EXPECT_EQ(hud->hud.steerHint, "DRAG THE STICK TO STEER");
+    GravityControl::orientationSource = nullptr;
+    GlobalData::isGravityControl = true;
+    eng::Input::reset();
 }
 
 // The speed achievement climbs in the field only; the full save at the race's end stores it, so

@@ -23,6 +23,16 @@
 #include "game/race/SceneLoader.h"
 #include "game/raceui/RaceScenes.h"
 #include "game/raceui/UIPlay.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/bike/BrakeMark.h"
+#include "game/bike/DustParticles.h"
+#include "game/bike/FXManager.h"
+#include "game/race/Shadow.h"
+#include "game/raceui/RaceEffects.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +169,78 @@ TEST_F(KeyboardRace, KeysRideSteerAndPauseThePlayersBike) {
     EXPECT_GT(right, 5.f) << "the right key turns the bike towards +x";
     EXPECT_LT(left, -5.f) << "the left key turns it back";
     eng::Input::injectKey(eng::Key::UpArrow, false);
+}
+
+// On a good device the race carries its optional effects: the blob shadow over the player's
+// bike, the speed streaks on the chase camera, and, when the player brakes, a brake mark on the
+// road and dust behind the bike. The rear view leaves the rider's own bike out, and R restarts a
+// race under way.
+TEST_F(KeyboardRace, GoodDeviceRaceShowsShadowStreaksBrakeMarksAndDust) {
+    GlobalData::isGoodDevice = true;
+    eng::LogCapture log;
+    e->loadScene("Racing");
+    ASSERT_TRUE(e->runUntil([] { return GameController::instance && GameController::instance->startRace; }, 30 * 10));
+    EXPECT_FALSE(log.contains("no prefab"));
+    GameController* gc = GameController::instance;
+    MotorController* bike = gc->playerMoto;
+    ASSERT_NE(bike, nullptr);
+    ASSERT_NE(Shadow::instance, nullptr);
+    ASSERT_NE(FXManager::instance, nullptr);
+    ASSERT_NE(FXManager::instance->dustParticle, nullptr);
+    ASSERT_NE(BrakeMark::instance, nullptr);
+    ASSERT_NE(gc->speedEffect, nullptr);
+    eng::Camera* cam = eng::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(gc->speedEffect->transform().parent(), &cam->transform());
+
+    eng::Input::injectKey(eng::Key::UpArrow, true);
+    e->runFrames(150);
+    eng::Input::injectKey(eng::Key::UpArrow, false);
+    const eng::Vec3 above = Shadow::instance->transform().position() - bike->transform().position();
+    EXPECT_NEAR(above.y, 3.f, 0.05f) << "the shadow hangs over the bike";
+    EXPECT_NEAR(std::hypot(above.x, above.z), 0.f, 0.05f);
+    EXPECT_LT(gc->speedEffect->transform().localScale().x, 1.f) << "the streaks close in at speed";
+    EXPECT_GT(gc->speedEffect->getComponent<SpeedLines>()->alpha(), 0.f);
+
+    // Brake hard: a mark grows in its slot and dust flies.
+    eng::Input::injectKey(eng::Key::Space, true);
+    eng::Input::injectKey(eng::Key::DownArrow, true);
+    e->runFrames(20);
+    BrakeMark* marks = BrakeMark::instance;
+    ASSERT_GE(marks->currentMark, 1) << "braking started a mark";
+    eng::Object* slot = marks->brakeMark[static_cast<size_t>(marks->currentMark)];
+    EXPECT_TRUE(slot->getComponent<eng::MeshRenderer>()->enabled());
+    EXPECT_GE(slot->getComponent<eng::MeshFilter>()->mesh->triangleCount(), 2);
+    EXPECT_GT(FXManager::instance->dustParticle->aliveCount(), 0);
+    eng::Input::injectKey(eng::Key::Space, false);
+    eng::Input::injectKey(eng::Key::DownArrow, false);
+
+    // The rear view: the player's own bike is left out while it is held, and back afterwards.
+    const std::uint32_t own = 1u << static_cast<unsigned>(eng::LayerMask::nameToLayer("PlayerMoto"));
+    ASSERT_NE(cam->cullingMask & own, 0u);
+    eng::Input::injectKey(eng::Key::C, true);
+    e->runFrames(3);
+    EXPECT_EQ(cam->cullingMask & own, 0u);
+    eng::Input::injectKey(eng::Key::C, false);
+    e->runFrames(3);
+    EXPECT_NE(cam->cullingMask & own, 0u);
+
+    // R restarts at once: the countdown again, the clock and the marks cleared.
+    press(eng::Key::R);
+    EXPECT_FALSE(gc->startRace);
+    EXPECT_LT(gc->levelTime, 0.1f);
+    EXPECT_EQ(BrakeMark::instance->currentMark, 0);
+}
+
+TEST_F(KeyboardRace, LowDeviceRaceSkipsTheOptionalEffects) {
+    GlobalData::isGoodDevice = false;
+    e->loadScene("Racing");
+    e->runFrames(3);
+    ASSERT_NE(GameController::instance, nullptr);
+    EXPECT_EQ(Shadow::instance, nullptr);
+    EXPECT_EQ(FXManager::instance, nullptr);
+    EXPECT_EQ(BrakeMark::instance, nullptr);
+    EXPECT_EQ(GameController::instance->speedEffect, nullptr);
 }
 
 } // namespace

@@ -157,6 +157,8 @@ TEST_F(ScreenFixture, CameraTakesTheDesignAspect) {
         auto* adjust = o->addComponent<UICameraAdjust>();
         engine.frame();
         EXPECT_FLOAT_EQ(adjust->aspect, c.aspect);
+        // The projection really uses it, not the 16:9 screen's shape.
+        EXPECT_FLOAT_EQ(cam->aspect(), c.aspect);
     }
     eng::LogCapture log;
     engine.createObject("noCamera")->addComponent<UICameraAdjust>();

@@ -1,0 +1,161 @@
+#include "game/raceui/RaceEffects.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Projector.h"
+#include "engine/render/Texture.h"
+#include "game/bike/BikeEffects.h"
+#include "game/race/Shadow.h"
+
+#include <cmath>
+
+namespace {
+using eng::Color;
+using eng::Vec3;
+
+// A soft streak: bright along its middle, fading at both sides and towards its ends.
+eng::TexturePtr streakTexture() {
+    auto tex = std::make_shared<eng::Texture>(64, 8);
+    tex->name = "speedStreak";
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float across = 1.f - std::fabs((static_cast<float>(y) + 0.5f) / 4.f - 1.f);
+            const float along = std::sin(3.14159265f * (static_cast<float>(x) + 0.5f) / 64.f);
+            const float v = across * along;
+            tex->setPixel(x, y, {v, v, v, v});
+        }
+    return tex;
+}
+
+// Thin quads on a ring around the view axis, each running along it; seen from the camera they
+// point at the middle of the screen like lines of rushing air.
+eng::MeshPtr streakMesh() {
+    auto mesh = std::make_shared<eng::Mesh>();
+    mesh->name = "speedStreaks";
+    unsigned seed = 7u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.f;
+    };
+    for (int i = 0; i < SpeedLines::STREAKS; ++i) {
+        const float a = 6.2831853f * (static_cast<float>(i) + next() * 0.6f) / SpeedLines::STREAKS;
+        const float r = 1.35f + next() * 0.9f;
+        const float z0 = -1.2f + next() * 1.2f, len = 1.6f + next() * 1.6f;
+        const float w = 0.012f + next() * 0.014f;
+        const Vec3 radial(std::cos(a), std::sin(a), 0.f), side(-std::sin(a), std::cos(a), 0.f);
+        // The effect hangs 0.4 m above the camera's axis; the ring is centred on the axis itself.
+        const Vec3 c = radial * r + Vec3(0.f, -0.4f, 0.f);
+        const auto base = static_cast<std::uint32_t>(mesh->vertices.size());
+        mesh->vertices.push_back(c - side * w + Vec3(0, 0, z0));
+        mesh->vertices.push_back(c + side * w + Vec3(0, 0, z0));
+        mesh->vertices.push_back(c + side * w + Vec3(0, 0, z0 + len));
+        mesh->vertices.push_back(c - side * w + Vec3(0, 0, z0 + len));
+        // Streaks start at different points of the scrolling texture, so they never pulse together.
+        const float u = next();
+        mesh->uv.insert(mesh->uv.end(), {{u, 0.f}, {u, 1.f}, {u + 1.f, 1.f}, {u + 1.f, 0.f}});
+        mesh->indices.insert(mesh->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    mesh->recalculateNormals();
+    mesh->recalculateBounds();
+    return mesh;
+}
+
+eng::Object* buildShadow(eng::Object* parent) {
+    eng::Object* o = eng::createObject("motoShadow", parent);
+    auto* projector = o->addComponent<eng::Projector>();
+    projector->orthographic = true;
+    projector->orthographicSize = 1.25f;
+    projector->aspectRatio = 0.6f;  // a bike is longer than wide
+    projector->nearClipPlane = 0.5f;
+    projector->farClipPlane = 6.f;
+    projector->material = eng::Projector::blobShadowMaterial(0.65f);
+    // The bike does not shadow itself, only the road below it.
+    const int player = eng::LayerMask::defineLayer("PlayerMoto");
+    projector->ignoreLayers = 1u << static_cast<unsigned>(player);
+    o->addComponent<Shadow>();
+    return o;
+}
+
+eng::Object* buildSpeedLines(eng::Object* parent) {
+    eng::Object* o = eng::createObject("Effect_Speed", parent);
+    o->addComponent<eng::MeshFilter>()->mesh = streakMesh();
+    o->addComponent<eng::MeshRenderer>();
+    o->addComponent<SpeedLines>();
+    return o;
+}
+
+eng::Object* buildWinParticle(eng::Object* parent) {
+    eng::Object* o = eng::createObject("Particle_win", parent);
+    auto* ps = o->addComponent<eng::ParticleSystem>();
+    // Gold and white confetti thrown up and out, drifting down over the results.
+    ps->loop = true;
+    ps->duration = 1.5f;
+    ps->emissionRate = 60.f;
+    ps->burstCount = 60;
+    ps->maxParticles = 260;
+    ps->startLifetimeMin = 1.6f;
+    ps->startLifetimeMax = 2.6f;
+    ps->startSpeedMin = 3.f;
+    ps->startSpeedMax = 6.f;
+    ps->startSizeMin = 0.06f;
+    ps->startSizeMax = 0.14f;
+    ps->endSizeFactor = 0.8f;
+    ps->coneAngle = 70.f;
+    ps->shapeRadius = 0.6f;
+    ps->gravity = Vec3(0.f, -3.f, 0.f);
+    ps->drag = 0.9f;
+    ps->startColor = Color(1.f, 0.86f, 0.3f, 1.f);
+    ps->endColor = Color(1.f, 0.97f, 0.8f, 0.f);
+    // It keeps playing while the results wait on a paused or slowed clock.
+    ps->useUnscaledTime = true;
+    ps->material = std::make_shared<eng::Material>(eng::ShaderKind::Additive, Color(1, 1, 1, 1));
+    ps->material->name = "winConfetti";
+    // Upwards: the emitter's forward is turned to the sky.
+    o->transform().setEulerAngles(Vec3(-90.f, 0.f, 0.f));
+    ps->play();
+    return o;
+}
+} // namespace
+
+float SpeedLines::visibilityForScale(float scale) {
+    // None below about a third of top speed, fully shown from about nine tenths.
+    const float v = (1.2f - scale - 0.24f) / 0.4f;
+    return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
+}
+
+void SpeedLines::awake() {
+    _material = std::make_shared<eng::Material>(eng::ShaderKind::Additive, Color(1, 1, 1, 0));
+    _material->name = "speedStreaks";
+    _material->setMainTexture(streakTexture());
+    _material->doubleSided = true;
+    if (auto* r = object().getComponent<eng::MeshRenderer>()) r->setSharedMaterial(_material);
+}
+
+void SpeedLines::update() {
+    _alpha = maxAlpha * visibilityForScale(transform().localScale().x);
+    _material->setColor("_Color", Color(_alpha, _alpha, _alpha, _alpha));
+    if (auto* r = object().getComponent<eng::MeshRenderer>()) r->setEnabled(_alpha > 0.001f);
+    _material->mainTextureOffset.x -= scrollSpeed * eng::Time::deltaTime();
+    if (_material->mainTextureOffset.x < -1000.f) _material->mainTextureOffset.x += 1000.f;
+}
+
+void registerRaceEffects() {
+    static const bool once = [] {
+        eng::Resources::registerPrefab("gameResources/motoShadow", buildShadow);
+        eng::Resources::registerPrefab("gameResources/FXManager", [](eng::Object* parent) {
+            eng::Object* fx = BikeEffects::create(*eng::Engine::current());
+            if (parent) fx->transform().setParent(&parent->transform(), false);
+            return fx;
+        });
+        eng::Resources::registerPrefab("gameResources/Effect_Speed", buildSpeedLines);
+        eng::Resources::registerPrefab("gameResources/Particle_win", buildWinParticle);
+        return true;
+    }();
+    (void)once;
+}
