@@ -16,6 +16,7 @@
 #include "game/frontend/FakeLoading.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/LoadingView.h"
+#include "game/frontend/MenuPanels.h"
 #include "game/frontend/UIBikerShow.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/race/AudioController.h"
@@ -36,6 +37,7 @@
 #include "game/raceui/UIPause.h"
 #include "game/raceui/UIPlay.h"
 #include "engine/core/Resources.h"
+#include "engine/ui/UINames.h"
 #include "game/sounds/GameSounds.h"
 #include "game/tracks/TrackMaterials.h"
 #include "game/tracks/TrackPrefabs.h"
@@ -152,6 +154,14 @@ void registerRaceResources() {
             o->addComponent<UIComplete>();
             return o;
         });
+        // Their buttons live in the HUD view's dialogs; scripts address them by these names.
+        eng::UINames::declare("UIPause", {"btResume", "btReset", "btMenu", "btGravityNormal", "btJoyStickNormal"});
+        eng::UINames::declareView("UIPause", "pauseMenu");
+        eng::UINames::declare("UIComplete", {"btRetry", "btNextRace", "currentPlayerRank", "rewardMoney", "timeValue",
+                                             "distanceValue", "moneyValue", "trackName"});
+        eng::UINames::declareView("UIComplete", "results");
+        eng::UINames::declare("UIPlay", {"btAddSpeed", "btReduceSpeed", "btSwitchVision", "btPause", "rank", "laps", "clock", "speed"});
+        eng::UINames::declareView("UIPlay", "hud");
         return true;
     }();
     (void)panels;
@@ -159,6 +169,8 @@ void registerRaceResources() {
     TrackPrefabs::registerAll();
     BikeModels::registerAll();
     GameSounds::registerResources();
+    // The rating dialog over the results comes from the menu's group of dialogs.
+    registerExtraPanels();
 }
 
 void registerRaceScenes(eng::Engine& engine, RaceSceneOptions options) {
