@@ -43,8 +43,8 @@ eng::UILabel* outlined(eng::Object* parent, const char* name, const std::string&
 // stretched sideways by the screen adaptation to reach both edges of any window.
 void screenBand(eng::Object* dialogRoot, float height, int depth) {
     eng::UISprite* band = UB::sprite(dialogRoot, "band", {800, height}, Color(0.1f, 0.13f, 0.22f, 0.85f), {0, 0}, depth);
-    UB::sprite(&band->object(), "bandEdgeTop", {800, 3}, UB::ACCENT, {0, height / 2}, depth + 1);
-    UB::sprite(&band->object(), "bandEdgeBottom", {800, 3}, UB::ACCENT, {0, -height / 2}, depth + 1);
+    UB::sprite(&band->object(), "bandEdgeTop", {800, 3}, UB::ACCENT, {0, height / 2}, depth);
+    UB::sprite(&band->object(), "bandEdgeBottom", {800, 3}, UB::ACCENT, {0, -height / 2}, depth);
     band->object().addComponent<FullScreenAdaptor>();
 }
 

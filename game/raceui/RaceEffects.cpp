@@ -96,18 +96,18 @@ eng::Object* buildWinParticle(eng::Object* parent) {
     // Gold and white confetti thrown up and out, drifting down over the results.
     ps->loop = true;
     ps->duration = 1.5f;
-    ps->emissionRate = 60.f;
-    ps->burstCount = 60;
-    ps->maxParticles = 260;
+    ps->emissionRate = 90.f;
+    ps->burstCount = 90;
+    ps->maxParticles = 400;
     ps->startLifetimeMin = 1.6f;
     ps->startLifetimeMax = 2.6f;
     ps->startSpeedMin = 3.f;
     ps->startSpeedMax = 6.f;
-    ps->startSizeMin = 0.06f;
-    ps->startSizeMax = 0.14f;
+    ps->startSizeMin = 0.1f;
+    ps->startSizeMax = 0.2f;
     ps->endSizeFactor = 0.8f;
     ps->coneAngle = 70.f;
-    ps->shapeRadius = 0.6f;
+    ps->shapeRadius = 6.f;
     ps->gravity = Vec3(0.f, -3.f, 0.f);
     ps->drag = 0.9f;
     ps->startColor = Color(1.f, 0.86f, 0.3f, 1.f);
