@@ -19,10 +19,9 @@ public:
     static const std::array<std::string, 9> trackNameStr;
 
     float aiGetTerminalSpeed = 30.f;
-    // Where the win confetti bursts, in the main camera's frame: across the whole view, so it
-    // rains past the results panel's sides and over its top.
-    eng::Vec3 winParticlePosition{0.f, 1.6f, 6.f};
-    eng::Vec3 winParticleAngles{-90.f, 0.f, 0.f};
+    // Where the win confetti falls from, on the results panel (UI units from its centre).
+    eng::Vec3 winParticlePosition{0.f, 0.f, 0.f};
+    eng::Vec3 winParticleAngles{0.f, 0.f, 0.f};
     eng::Object* winParticle = nullptr;
     SettlementResult result;
     // Labels.

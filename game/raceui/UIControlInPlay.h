@@ -49,4 +49,6 @@ public:
     void awake() override;
     void onDestroy() override;
     void update() override;
+private:
+    void forgetClosedResults();
 };
