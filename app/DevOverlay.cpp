@@ -25,7 +25,9 @@ void DevOverlay::beginFrame() {
 }
 
 void DevOverlay::draw() {
-    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+    // Top middle, under the race clock, clear of the HUD's corner plates and controls.
+    const float w = static_cast<float>(_engine.systemInfo().screenWidth);
+    ImGui::SetNextWindowPos(ImVec2(w * 0.5f, 80.f), ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.f));
     ImGui::SetNextWindowBgAlpha(0.7f);
     if (!ImGui::Begin("Veldrane", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing)) {
         ImGui::End();

@@ -29,7 +29,7 @@ public:
             std::fprintf(stderr, "--screenshot-size must be WIDTHxHEIGHT between 16 and 8192, not '%s'\n", _size.c_str());
             return 2;
         }
-        if (_app->count("--race") > 0 && !ctx.headless) {
+        if ((_app->count("--race") > 0 || _app->count("--career-level") > 0) && !ctx.headless) {
             // A picture of the real windowed race: the race runs in its window and the last of
             // its frames is written when the window closes.
             _inWindow = true;

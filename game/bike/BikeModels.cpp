@@ -22,6 +22,7 @@
 #include "game/bike/MotorController.h"
 #include "game/bike/PlayerControl.h"
 #include "game/bike/RearFollowWheel.h"
+#include "game/bike/WingRotate.h"
 #include "game/bike/RiderClips.h"
 #include "game/bike/TestLoop.h"
 
@@ -188,6 +189,11 @@ eng::Object* buildModel(int index, eng::Object* parent, BikeModels::Parts* showP
     eng::Object* screen = part(e, body, "windscreen", MeshKit::wedge({0.3f, s.screen, 0.04f}, {0.8f, 1.f}, {0.6f, 0.75f, 0.85f, 0.5f}),
                                {0.f, 0.72f + s.screen * 0.4f, half * 0.6f + 0.12f}, {-30.f + 15.f * s.fairing, 0.f, 0.f});
     part(e, body, "engine", MeshKit::box({0.3f, 0.28f, 0.36f}, {0.35f, 0.35f, 0.38f}), {0.f, 0.18f, 0.f});
+    // The engine's cooling fan behind its side grille, always turning while the engine runs.
+    eng::Object* fan = part(e, body, "coolingFan", MeshKit::wheel(0.09f, 0.02f, {0.55f, 0.55f, 0.58f}), {-0.16f, 0.2f, 0.04f});
+    auto* spin = fan->addComponent<WingRotate>();
+    spin->rotateSpeed = 900.f;
+    spin->currentAxis = WingRotate::RotateAxis::x;
     part(e, body, "exhaust", MeshKit::cylinderX(0.05f, 0.6f, 10, {0.7f, 0.7f, 0.72f}), {0.18f, 0.15f + 0.2f * (1.f - s.fairing), -0.45f},
          {0.f, 90.f, 8.f});
     part(e, body, "stripe", MeshKit::box({0.35f, 0.03f, s.tankLength * 0.8f}, s.trim), {0.f, 0.73f, 0.12f});

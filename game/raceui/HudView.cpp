@@ -43,8 +43,8 @@ eng::UILabel* outlined(eng::Object* parent, const char* name, const std::string&
 // stretched sideways by the screen adaptation to reach both edges of any window.
 void screenBand(eng::Object* dialogRoot, float height, int depth) {
     eng::UISprite* band = UB::sprite(dialogRoot, "band", {800, height}, Color(0.1f, 0.13f, 0.22f, 0.85f), {0, 0}, depth);
-    UB::sprite(&band->object(), "bandEdgeTop", {800, 3}, UB::ACCENT, {0, height / 2}, depth + 1);
-    UB::sprite(&band->object(), "bandEdgeBottom", {800, 3}, UB::ACCENT, {0, -height / 2}, depth + 1);
+    UB::sprite(&band->object(), "bandEdgeTop", {800, 3}, UB::ACCENT, {0, height / 2}, depth);
+    UB::sprite(&band->object(), "bandEdgeBottom", {800, 3}, UB::ACCENT, {0, -height / 2}, depth);
     band->object().addComponent<FullScreenAdaptor>();
 }
 
@@ -179,6 +179,7 @@ void HudView::buildResults(eng::Object* root) {
     _results = d->object().parent() ? d->object().parent() : &d->object();
     screenBand(_results, 240, 29);
     eng::Object* p = &d->object();
+    _resPanel = p;
     _resRank = outlined(p, "currentPlayerRank", "", 54, Color(1, 0.85f, 0.2f, 1), {-170, 100}, 33);
     _resCup = outlined(p, "cup", "", 24, Color::white(), {-170, 50}, 33);
     for (int i = 0; i < 3; ++i) {
@@ -260,6 +261,9 @@ void HudView::refreshResults() {
     setShown(_results, c != nullptr);
     if (!c) return;
     const SettlementResult& r = c->result;
+    // A won cup's confetti falls over the panel, behind the panel's texts.
+    if (c->winParticle && c->winParticle->transform().parent() != &_resPanel->transform())
+        c->winParticle->transform().setParent(&_resPanel->transform(), false);
     _resRank->setText(r.rankText);
     const char* cup = r.cup == CupShown::Gold ? "GOLD CUP" : r.cup == CupShown::Silver ? "SILVER CUP" : r.cup == CupShown::Bronze ? "BRONZE CUP" : "";
     _resCup->setText(r.loseMark ? "NOT THIS TIME" : cup);

@@ -48,6 +48,7 @@ private:
     eng::Object* _hud = nullptr;
     eng::Object* _pause = nullptr;
     eng::Object* _results = nullptr;
+    eng::Object* _resPanel = nullptr;
     eng::UILabel *_rank = nullptr, *_laps = nullptr, *_clock = nullptr, *_speed = nullptr, *_bigHint = nullptr,
                  *_addTime = nullptr, *_out = nullptr, *_finalLap = nullptr, *_wrongWay = nullptr;
     eng::UIProgressBar* _speedBar = nullptr;

@@ -7,7 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/ui/UIBuild.h"
+#include "engine/ui/UISprite.h"
 #include "engine/render/Projector.h"
 #include "engine/render/Texture.h"
 #include "game/bike/BikeEffects.h"
@@ -92,33 +93,7 @@ eng::Object* buildSpeedLines(eng::Object* parent) {
 
 eng::Object* buildWinParticle(eng::Object* parent) {
     eng::Object* o = eng::createObject("Particle_win", parent);
-    auto* ps = o->addComponent<eng::ParticleSystem>();
-    // Gold and white confetti thrown up and out, drifting down over the results.
-    ps->loop = true;
-    ps->duration = 1.5f;
-    ps->emissionRate = 60.f;
-    ps->burstCount = 60;
-    ps->maxParticles = 260;
-    ps->startLifetimeMin = 1.6f;
-    ps->startLifetimeMax = 2.6f;
-    ps->startSpeedMin = 3.f;
-    ps->startSpeedMax = 6.f;
-    ps->startSizeMin = 0.06f;
-    ps->startSizeMax = 0.14f;
-    ps->endSizeFactor = 0.8f;
-    ps->coneAngle = 70.f;
-    ps->shapeRadius = 0.6f;
-    ps->gravity = Vec3(0.f, -3.f, 0.f);
-    ps->drag = 0.9f;
-    ps->startColor = Color(1.f, 0.86f, 0.3f, 1.f);
-    ps->endColor = Color(1.f, 0.97f, 0.8f, 0.f);
-    // It keeps playing while the results wait on a paused or slowed clock.
-    ps->useUnscaledTime = true;
-    ps->material = std::make_shared<eng::Material>(eng::ShaderKind::Additive, Color(1, 1, 1, 1));
-    ps->material->name = "winConfetti";
-    // Upwards: the emitter's forward is turned to the sky.
-    o->transform().setEulerAngles(Vec3(-90.f, 0.f, 0.f));
-    ps->play();
+    o->addComponent<WinConfetti>();
     return o;
 }
 } // namespace
@@ -158,4 +133,41 @@ void registerRaceEffects() {
         return true;
     }();
     (void)once;
+}
+
+float WinConfetti::next() {
+    _seed = _seed * 1664525u + 1013904223u;
+    return static_cast<float>((_seed >> 8) & 0xFFFF) / 65535.f;
+}
+
+void WinConfetti::respawn(Piece& p, bool anywhere) {
+    p.x = (next() - 0.5f) * width;
+    p.y = anywhere ? bottom + next() * (top - bottom) : top + next() * 40.f;
+    p.fall = 70.f + next() * 90.f;
+    p.sway = 10.f + next() * 25.f;
+    p.phase = next() * 6.2831853f;
+    p.spin = (next() - 0.5f) * 540.f;
+}
+
+void WinConfetti::start() {
+    static const Color colours[] = {{1.f, 0.84f, 0.25f, 1}, {1.f, 0.97f, 0.85f, 1}, {1.f, 0.55f, 0.15f, 1}, {0.95f, 0.75f, 0.1f, 1}};
+    _pieces.resize(PIECES);
+    for (size_t i = 0; i < _pieces.size(); ++i) {
+        Piece& p = _pieces[i];
+        const bool strip = i % 3 == 0;
+        p.sprite = &eng::UIBuild::sprite(&object(), "confetti", strip ? eng::Vec2(5, 16) : eng::Vec2(10, 10), colours[i % 4], {0, 0}, 31)->object();
+        respawn(p, true);
+    }
+}
+
+void WinConfetti::update() {
+    const float dt = eng::Time::unscaledDeltaTime();
+    for (Piece& p : _pieces) {
+        p.y -= p.fall * dt;
+        p.phase += 2.2f * dt;
+        p.angle += p.spin * dt;
+        if (p.y < bottom) respawn(p, false);
+        p.sprite->transform().setLocalPosition(Vec3(p.x + std::sin(p.phase) * p.sway, p.y, 0.f));
+        p.sprite->transform().setLocalEulerAngles(Vec3(0.f, 0.f, p.angle));
+    }
 }

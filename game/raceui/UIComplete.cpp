@@ -5,7 +5,6 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 #include "game/adplacement/DEZOverlayAds.h"
 #include "game/bike/MotorController.h"
 #include "game/gamedata/GameData.h"
@@ -81,13 +80,12 @@ void UIComplete::show() {
 
     result = RaceSettlement::settle(in);
     wantedRewardMoney = result.reward;
+    // The results view puts the confetti on its panel; without a view it simply waits unseen.
     if (result.winParticle && GlobalData::isGoodDevice && !winParticle) {
-        winParticle = eng::Resources::instantiate("gameResources/Particle_win");
-        eng::Camera* cam = eng::Camera::main();
-        if (winParticle && cam) {
-            winParticle->transform().setParent(&cam->transform(), false);
+        winParticle = eng::Resources::instantiate("gameResources/Particle_win", &object());
+        if (winParticle) {
             winParticle->transform().setLocalPosition(winParticlePosition);
-            winParticle->transform().setLocalRotation(eng::math::euler(winParticleAngles.x, winParticleAngles.y, winParticleAngles.z));
+            winParticle->transform().setLocalEulerAngles(winParticleAngles);
         }
     }
     rewardMoney = "0";

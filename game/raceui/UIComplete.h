@@ -19,9 +19,9 @@ public:
     static const std::array<std::string, 9> trackNameStr;
 
     float aiGetTerminalSpeed = 30.f;
-    // Where the win confetti bursts, in the main camera's frame: above the results panel.
-    eng::Vec3 winParticlePosition{0.f, 1.5f, 5.f};
-    eng::Vec3 winParticleAngles{-90.f, 0.f, 0.f};
+    // Where the win confetti falls from, on the results panel (UI units from its centre).
+    eng::Vec3 winParticlePosition{0.f, 0.f, 0.f};
+    eng::Vec3 winParticleAngles{0.f, 0.f, 0.f};
     eng::Object* winParticle = nullptr;
     SettlementResult result;
     // Labels.

@@ -70,6 +70,7 @@ void UIControlInPlay::showPause() {
 }
 
 void UIControlInPlay::showComplete() {
+    forgetClosedResults();
     if (!complete) complete = createPanel<UIComplete>("UI/UIComplete", &object());
     complete->show();
     if (play) play->disableControl();
@@ -162,7 +163,13 @@ void UIControlInPlay::backKey() {
     }
 }
 
+void UIControlInPlay::forgetClosedResults() {
+    // The results screen may close itself (hide destroys it); its instance goes with it.
+    if (complete && UIComplete::instance != complete) complete = nullptr;
+}
+
 void UIControlInPlay::update() {
+    forgetClosedResults();
     if (!play) play = UIPlay::instance;
     if (eng::Input::backKeyDown() || eng::Input::getGamepadButtonDown(eng::GamepadButton::Start)) backKey();
     // R (or the pad's Y) restarts a race under way at once, as the pause menu's restart does.

@@ -51,4 +51,6 @@ public:
     void awake() override;
     void onDestroy() override;
     void update() override;
+private:
+    void forgetClosedResults();
 };

@@ -12,7 +12,10 @@
 #include "game/host/UICameraAdjust.h"
 #include "game/race/MiniMapViewport.h"
 #include "game/raceui/HudView.h"
+#include "game/raceui/UIComplete.h"
+#include "game/raceui/UIPause.h"
 #include "game/raceui/UIPlay.h"
+#include "engine/core/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,35 @@ TEST_P(HudLayout, CornersStayInsideTheWindowApartAndDrawn) {
         for (size_t j = i + 1; j < rects.size(); ++j)
             EXPECT_FALSE(overlap(rects[i].second, rects[j].second))
                 << rects[i].first << " overlaps " << rects[j].first << " at " << s.w << "x" << s.h;
+
+    // The pause menu and the results panel fit too, and their bands reach both screen edges.
+    UIPause::isShowing = true;
+    engine.createObject("UIComplete")->addComponent<UIComplete>();
+    engine.runFrames(2);
+    for (const char* dialog : {"pauseMenu", "results"}) {
+        SCOPED_TRACE(dialog);
+        eng::Object* d = eng::findObject(dialog);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->activeInHierarchy());
+        int checked = 0;
+        for (eng::Transform* child : d->transform().children()) {
+            auto* w = child->object().getComponent<eng::UIWidget>();
+            if (!w || (child->object().name() != "panel" && child->object().name() != "band")) continue;
+            ++checked;
+            const eng::Rect r = w->screenRect();
+            if (child->object().name() == "panel") {
+                EXPECT_GE(r.x, 0.f);
+                EXPECT_LE(r.x + r.width, static_cast<float>(s.w));
+                EXPECT_GE(r.y, 0.f);
+                EXPECT_LE(r.y + r.height, static_cast<float>(s.h));
+            } else {
+                EXPECT_NEAR(r.x, 0.f, 1.f);
+                EXPECT_NEAR(r.x + r.width, static_cast<float>(s.w), 1.f);
+            }
+        }
+        EXPECT_EQ(checked, 2) << "the panel and its band";
+    }
+    UIPause::isShowing = false;
 
     // The minimap renders at its viewport's own shape: no stretch on any screen.
     EXPECT_NEAR(map->aspect(), ms.x / ms.y, 0.02f);

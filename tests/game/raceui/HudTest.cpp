@@ -10,6 +10,7 @@
 #include "game/race/GameController.h"
 #include "engine/core/Time.h"
 #include "game/raceui/HudView.h"
+#include "game/raceui/RaceEffects.h"
 #include "game/raceui/RaceScenes.h"
 #include "game/raceui/UIComplete.h"
 #include "game/raceui/UIControlInPlay.h"
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -173,7 +176,7 @@ TEST_F(HudTest, TiltSteersThroughGravityControlAndTheHintNamesTheControlInUse) {
 // The speed achievement climbs in the field only; the full save at the race's end stores it, so
 // the HUD never writes the store frame by frame.
 TEST_F(HudTest, SpeedAchievementRisesInTheFieldWithoutWritingTheStore) {
-    const auto dir = std::filesystem::temp_directory_path() / "veldrane_hud_speed";
+    const auto dir = std::filesystem::temp_directory_path() / ("veldrane_hud_speed_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(eng::KeyValueStore::shared().open(dir / "progress.db"));
@@ -227,7 +230,7 @@ TEST_F(HudTest, TheDrawnHudFollowsItsState) {
 // The race UI root's back key and the results screen's buttons, on a store of their own.
 class RaceUiRootTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "veldrane_race_ui_root";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("veldrane_race_ui_root_" + std::to_string(::getpid()));
     eng::Engine e{{std::make_shared<eng::ManualClock>(0.05), 0.01f}};
     GameController* gc = nullptr;
     UIControlInPlay* root = nullptr;
@@ -324,6 +327,42 @@ TEST_F(RaceUiRootTest, FirstResultsWithoutARatingWindowStillEnableTheButtons) {
     EXPECT_FALSE(UIComplete::instance->buttonsEnabled);
     e.runFrames(32);  // 0.5 s to the count-up, 1 s of counting
     EXPECT_TRUE(UIComplete::instance->buttonsEnabled);
+}
+
+// A cup won in a career race brings the confetti onto the results screen on a good device, and
+// it flutters down; a low device and a lost race go without.
+TEST_F(RaceUiRootTest, CareerCupBringsFallingConfettiOnGoodDevicesOnly) {
+    struct Case {
+        bool goodDevice;
+        int rank;
+        bool confetti;
+    } cases[] = {{true, 1, true}, {true, 5, false}, {false, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.goodDevice) + " rank " + std::to_string(c.rank));
+        GlobalData::isGoodDevice = c.goodDevice;
+        GlobalData::currentRaceType = static_cast<int>(RaceType::Normal);
+        GlobalData::currentLevel.levelID = 2;
+        gc->rank.fill(6);
+        gc->rank[static_cast<size_t>(gc->playerLoadID)] = c.rank;
+        if (UIComplete::instance) {
+            UIComplete::instance->hide();
+            e.frame();
+        }
+        root->showComplete();
+        e.frame();
+        ASSERT_NE(UIComplete::instance, nullptr);
+        eng::Object* confetti = UIComplete::instance->winParticle;
+        EXPECT_EQ(confetti != nullptr, c.confetti);
+        if (!confetti) continue;
+        auto* fall = confetti->getComponent<WinConfetti>();
+        ASSERT_NE(fall, nullptr);
+        EXPECT_EQ(fall->pieceCount(), WinConfetti::PIECES);
+        eng::Transform* piece = confetti->transform().children().front();
+        const float y0 = piece->localPosition().y;
+        e.frame();
+        EXPECT_LT(piece->localPosition().y, y0) << "it falls";
+    }
+    GlobalData::isGoodDevice = true;
 }
 
 } // namespace

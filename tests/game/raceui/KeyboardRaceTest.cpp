@@ -37,13 +37,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <memory>
 
 namespace {
 
 class KeyboardRace : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "veldrane_keyboard_race";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("veldrane_keyboard_race_" + std::to_string(::getpid()));
     std::unique_ptr<eng::Engine> e;
     std::unique_ptr<eng::InputSystem> input;
 

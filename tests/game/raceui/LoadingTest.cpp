@@ -5,6 +5,9 @@
 #include "engine/core/Object.h"
 #include "game/frontend/FakeLoading.h"
 #include "game/frontend/Loading.h"
+#include "game/frontend/LoadingView.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UISprite.h"
 #include "game/frontend/UIBikerShow.h"
 #include "game/gamedata/GlobalData.h"
 
@@ -102,6 +105,26 @@ TEST_F(LoadingTest, AtAppStartTheContinuationScreenLeavesWithoutCounting) {
     EXPECT_EQ(FakeLoading::instance, nullptr);
     EXPECT_EQ(Loading::progress, 0);
     EXPECT_FALSE(Loading::hasGet100);
+}
+
+// The drawn loading screen shows the track's own picture, at the table's size, whichever scene
+// the game started in: the pictures are generated, never a blank frame.
+TEST_F(LoadingTest, TheDrawnScreenShowsTheTrackPicture) {
+    e.registerScene("Loading", [](eng::Engine&) {
+        eng::Object* o = eng::createObject("Loading");
+        Loading* l = o->addComponent<Loading>();
+        o->addComponent<LoadingView>()->state = &l->screen;
+    });
+    Loading::loadLevel("Target");
+    e.runFrames(2);
+    eng::Object* picture = eng::findObject("currentTrack");
+    ASSERT_NE(picture, nullptr);
+    auto* tex = picture->getComponent<eng::UITexture>();
+    ASSERT_NE(tex, nullptr);
+    ASSERT_NE(tex->mainTexture(), nullptr);
+    EXPECT_EQ(tex->mainTexture()->name, "UITexture/indiana");
+    EXPECT_GT(tex->mainTexture()->width(), 1);
+    EXPECT_FLOAT_EQ(tex->width, 377.f);
 }
 
 } // namespace
