@@ -164,8 +164,11 @@ void UICareerMode::fitList() {
     if (!root && thisWidget) root = thisWidget->root();
     if (!root || screen.x <= 0.f || screen.y <= 0.f) return;
     const float w = listWidth(root->activeWidth(), screen, {root->designWidth, root->designHeight});
+    // The viewport, its clipping and the area that takes the drags all narrow together.
     eng::Rect& v = thisScrollView->viewport;
     v = {-w * 0.5f, v.y, w, v.height};
+    if (auto* clip = thisScrollView->object().getComponent<eng::UIPanel>()) clip->clipRect = v;
+    if (auto* area = thisScrollView->object().getComponent<eng::UIWidget>()) area->width = w;
 }
 
 void UICareerMode::show() {
