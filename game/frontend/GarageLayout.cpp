@@ -141,6 +141,7 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
     // The middle: the lock over a bike not yet owned, the spot under an owned one, the row of ten
     // bikes with its marker, and the arrows that browse them.
     eng::Object* mid = UB::node(o, "middle", {0, 20});
+    g->overBike = mid;
     g->motoBack = &UB::sprite(mid, "motoBack", {320, 90}, {1.f, 0.78f, 0.45f, 0.22f}, {0, -112}, d, eng::UIArt::radialGlow(256))->object();
     g->unlockObj = UB::node(mid, "unlockObj");
     UB::sprite(g->unlockObj, "lockShade", {190, 190}, {0.f, 0.f, 0.f, 0.45f}, {0, 0}, d, eng::UIArt::radialGlow(256));

@@ -6,7 +6,11 @@
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UIWidget.h"
+#include "game/gamedata/Garage.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UISprite.h"
@@ -137,6 +141,7 @@ void UISelectMoto::show() {
         fromPos = targetPos = highLight->transform().localPosition();
     }
     isChangingMoto = false;
+    followTurntable();
     refreshMotoAttribute();
     refreshArrows();
     refreshUI();
@@ -534,7 +539,28 @@ void UISelectMoto::hintBuySecondMoto() {
     if (TurtorialManager* tm = tutorial()) tm->onHintBuySecondMoto();
 }
 
+void UISelectMoto::followTurntable() {
+    eng::Camera* cam = eng::Camera::main();
+    eng::Transform* table = MainMenuGameControl::instance && MainMenuGameControl::instance->garage
+                                ? MainMenuGameControl::instance->garage->motoShowPlatform
+                                : nullptr;
+    auto* widget = overBike ? overBike->getComponentInParent<eng::UIWidget>() : nullptr;
+    eng::UIRoot* root = widget ? widget->root() : nullptr;
+    if (!root && MainMenuGameControl::instance) root = MainMenuGameControl::instance->thisRoot;
+    if (!overBike || !cam || !table || !root) return;
+    // Half a metre above the turntable: about the middle of a bike standing on it.
+    const eng::Vec3 screen = cam->worldToScreenPoint(table->position() + eng::Vec3(0.f, 0.5f, 0.f));
+    if (screen.z <= 0.f) return;
+    const eng::Vec2 local = root->screenToLocal({screen.x, screen.y});
+    const eng::Vec3 parentLocal = overBike->transform().parent()
+                                      ? overBike->transform().parent()->inverseTransformPoint(root->transform().transformPoint({local.x, local.y, 0.f}))
+                                      : eng::Vec3(local.x, local.y, 0.f);
+    // Never over the side cards: the middle stays inside the 4:3 width.
+    overBike->transform().setLocalPosition({std::clamp(parentLocal.x, -100.f, 100.f), std::clamp(parentLocal.y, -60.f, 80.f), 0.f});
+}
+
 void UISelectMoto::update() {
+    followTurntable();
     const float dt = frameTime();
     if (isBuyMoto && unlockGlare) {
         unlockGlare->fillAmount = std::min(1.f, unlockGlare->fillAmount + dt * unlockFillAmountChangeSpeed);

@@ -72,6 +72,8 @@ public:
     eng::Object* highLight = nullptr;
     std::array<eng::Object*, 10> shadow{};
     eng::Object* colorHighLight = nullptr;
+    // The lock, the glare and the spot under the bike: kept over the turntable as the camera sees it.
+    eng::Object* overBike = nullptr;
     std::array<eng::Vec2, 5> btBuyPos{};
     // Layout values.
     float highLightMoveSpeed = 4.f;
@@ -126,4 +128,5 @@ private:
     void hintBuySecondMoto();
     bool canBuyShown() const;
     void tellTutorialClick();
+    void followTurntable();
 };
