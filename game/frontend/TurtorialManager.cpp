@@ -21,6 +21,7 @@
 #include "game/host/PlatformHooks.h"
 #include "game/race/GameController.h"
 #include "game/race/RaceUI.h"
+#include "game/raceui/HeadlessRider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +141,12 @@ void TurtorialManager::startTurtorial(TurtorialType type) {
     if (t < 0 || t >= TurtorialCount) return;
     if (GameData::hasPassTutorial[static_cast<size_t>(t)]) return;
     if (isInTurtorial && currentTurtorial == t) return;
+    // While the computer rides the player's bike (a scripted or headless race) nobody is there to
+    // take the lesson: it waits for a race the player rides.
+    if (isRaceStep(t)) {
+        eng::Engine* e = eng::Engine::current();
+        if (HeadlessRider* r = e ? e->findObjectOfType<HeadlessRider>() : nullptr; r && r->enabled()) return;
+    }
     // A step whose button is not drawn (a headless race, a screen still closed) waits for its
     // next chance instead of freezing the game under a layer nobody can press through.
     eng::UIButton* bt = buttonFor(type);

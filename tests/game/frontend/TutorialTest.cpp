@@ -13,6 +13,7 @@
 #include "game/frontend/UIExit.h"
 #include "game/frontend/UIHomePage.h"
 #include "game/race/RaceUI.h"
+#include "game/raceui/HeadlessRider.h"
 
 namespace {
 int maxDepth(eng::UIButton* b) {
@@ -187,4 +188,18 @@ TEST_F(RaceTutorialTest, AStepWithoutItsButtonWaitsInsteadOfFreezing) {
     EXPECT_FALSE(t->isInTurtorial);
     EXPECT_FALSE(GameData::hasPassTutorial[3]) << "still to come in a race that shows it";
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+TEST_F(RaceTutorialTest, NoLessonWhileTheComputerRidesThePlayersBike) {
+    eng::Object* rider = eng::createObject("HeadlessRider");
+    auto* r = rider->addComponent<HeadlessRider>();
+    TurtorialManager* t = TurtorialManager::ensure();
+    t->onHintBrake();
+    EXPECT_FALSE(t->isInTurtorial);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+    EXPECT_FALSE(GameData::hasPassTutorial[7]);
+    // The script takes the bike (the computer steps aside): now the player gets the lesson.
+    r->setEnabled(false);
+    t->onHintBrake();
+    EXPECT_TRUE(t->isInTurtorial);
 }
