@@ -183,25 +183,45 @@ TEST_F(MenuCore, TheMissingMoneyQuestionBacksOutOrOpensTheMoneyPanel) {
 
 TEST_F(MenuCore, ARewardedVideoIsConfirmedByThePopUpAndTheBackKeyActsAsItsOK) {
     startNamedPlayer();
-    MainMenuGameControl::setState(GameState::CareerUI);
-    engine->runFrames(1);
-    MainMenuGameControl::showMoney();
-    engine->runFrames(1);
+    struct Case {
+        const char* over;  // the panel that asked for the video
+        int videosToday;
+        const char* text;
+        bool moneyIcon;
+    };
+    const Case cases[] = {{"UIMoney", 0, "You get money 100!", true},
+                          {"UIGold", 0, "You get gold 1!", false},
+                          {"UISelectMoto", 6, "You get gold 1!", false},  // the garage pays gold for the first videos
+                          {"UISelectMoto", 7, "You get money 100!", true}};
     ASSERT_TRUE(PlatformHooks::get().showVideoRewardPopWindow);
-    PlatformHooks::get().showVideoRewardPopWindow();
-    engine->runFrames(1);
-    ASSERT_NE(UIPopWindow::instance, nullptr);
-    EXPECT_EQ(UIPopWindow::instance->description->text(), "You get money 100!");
-    EXPECT_TRUE(active(&UIPopWindow::instance->btOK->object()));
-    EXPECT_FALSE(active(&UIPopWindow::instance->btYes->object()));
-    EXPECT_FALSE(UIPublic::instance->btMoney->isEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.over) + " " + std::to_string(c.videosToday));
+        MainMenuGameControl::setState(GameState::CareerUI);
+        MainMenuGameControl::setState(GameState::SelectMoto);
+        engine->runFrames(1);
+        if (std::string(c.over) == "UIMoney") MainMenuGameControl::showMoney();
+        if (std::string(c.over) == "UIGold") MainMenuGameControl::showGold();
+        engine->runFrames(1);
+        GameData::rewardVideoCount = c.videosToday;
+        PlatformHooks::get().showVideoRewardPopWindow();
+        engine->runFrames(1);
+        ASSERT_NE(UIPopWindow::instance, nullptr);
+        UIPopWindow* pop = UIPopWindow::instance;
+        EXPECT_EQ(pop->description->text(), c.text);
+        EXPECT_EQ(active(pop->iconMoney), c.moneyIcon);
+        EXPECT_EQ(active(pop->iconCoin), !c.moneyIcon);
+        EXPECT_TRUE(active(pop->title));
+        EXPECT_TRUE(active(&pop->btOK->object()));
+        EXPECT_FALSE(active(&pop->btYes->object()));
+        EXPECT_FALSE(UIPublic::instance->btMoney->isEnabled());
 
-    pressKey(eng::Key::Escape);
-    EXPECT_EQ(UIPopWindow::instance, nullptr);
-    EXPECT_FALSE(UIControlInMainMenu::instance->isShowVideoReward);
-    EXPECT_TRUE(UIPublic::instance->btMoney->isEnabled());
-    // Still over the money panel: the OK only closes the confirmation.
-    EXPECT_NE(UIMoney::instance, nullptr);
+        pressKey(eng::Key::Escape);
+        EXPECT_EQ(UIPopWindow::instance, nullptr);
+        EXPECT_FALSE(UIControlInMainMenu::instance->isShowVideoReward);
+        EXPECT_TRUE(UIPublic::instance->btMoney->isEnabled());
+        // Still over the same panel: the OK only closes the confirmation.
+        EXPECT_NE(panel(c.over), nullptr);
+    }
 }
 
 TEST_F(MenuCore, BackKeyWaitsDuringTheTutorialAndWhileALoadingScreenIsUp) {
