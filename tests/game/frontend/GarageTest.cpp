@@ -4,6 +4,8 @@
 #include "GarageFixture.h"
 
 #include "engine/ui/UIProgressBar.h"
+
+#include <cmath>
 #include "game/frontend/Loading.h"
 
 using namespace std::chrono_literals;
@@ -236,6 +238,18 @@ TEST_F(GarageScreen, UpgradesCountTowardsTheTuningAchievementAndLevelSixIsTheEnd
     EXPECT_EQ(GameData::currentMoney, 100000);
     EXPECT_FALSE(GameData::isMotoUpgrade[0]);
     for (eng::Object* mark : garage().showLevelItem) EXPECT_TRUE(shown(mark));
+
+    // A damaged store with a level past 6 and an upgrade still marked running: shown as fully
+    // upgraded, and the stray upgrade is closed at level 6 instead of climbing further.
+    GameData::motoLevel[0] = 9;
+    GameData::setIsMotoUpgrade(0, true);
+    garage().refreshUI();
+    garage().refreshMotoAttribute();
+    engine->runFrames(1);
+    EXPECT_FALSE(shown(garage().btUpgrade));
+    EXPECT_EQ(storedInt(GameData::MOTO_LEVEL[0]), 6);
+    EXPECT_EQ(storedInt(GameData::IS_MOTO_UPGRADE[0]), 0);
+    EXPECT_EQ(text(garage().speedValue), std::to_string(static_cast<int>(std::lround(MotoData::getCurrentMotoValue(0, 0, 6) * 1.5f))) + "km/h");
 }
 
 TEST_F(GarageScreen, PaintBoughtOnceIsOwnedForEveryBike) {

@@ -3,7 +3,9 @@
 #include "GarageFixture.h"
 
 #include "engine/platform/ScriptedHost.h"
+#include "engine/ui/UISprite.h"
 #include "game/frontend/UIGold.h"
+#include "game/frontend/UIGoldGlitterShare.h"
 #include "game/frontend/UIMoney.h"
 #include "game/frontend/UIPublic.h"
 
@@ -104,6 +106,24 @@ TEST_F(WalletFixture, MoneyVideosCountTowardsTheDayAndTheRewardIsConfirmed) {
     EXPECT_EQ(UIPopWindow::instance, nullptr);
     EXPECT_TRUE(enabled(UIMoney::instance->btRewardVideo));
     EXPECT_EQ(text(UIPublic::instance->moneyValue), std::to_string(money + 100));
+}
+
+TEST(WalletGlitter, FadesInAndOutEndlesslyAfterItsDelay) {
+    eng::Engine engine({std::make_shared<eng::ManualClock>(0.1), 0.01f});
+    eng::Object* o = engine.createObject("glitter");
+    auto* sprite = o->addComponent<eng::UISprite>();
+    auto* glitter = o->addComponent<UIGoldGlitterShare>();
+    glitter->startDelay = 0.5f;
+    engine.runFrames(4);
+    EXPECT_FALSE(glitter->startShare);
+    EXPECT_FLOAT_EQ(sprite->alpha(), 0.f);
+    engine.runFrames(2);
+    ASSERT_TRUE(glitter->startShare);
+    // Alpha after each further second: opaque, clear, opaque.
+    for (float expected : {1.f, 0.f, 1.f}) {
+        engine.runFrames(10);
+        EXPECT_NEAR(sprite->alpha(), expected, 0.11f);
+    }
 }
 
 } // namespace
