@@ -109,6 +109,8 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
     g->upgradeGlare = &glare->object();
     g->upgradeTime = UB::label(c, "upgradeTime", "00:00:00", 26, GAIN, {0, -112}, d + 3, true);
     leftLabel(&g->upgradeTime->object(), "upgradingCaption", "UPGRADING", 13, UB::TEXT_DIM, {-44, 22}, d + 3, true);
+    g->nextGain = UB::label(c, "nextGain", "", 16, GAIN, {0, -112}, d + 2, true);
+    UB::label(&g->nextGain->object(), "nextCaption", "NEXT LEVEL", 13, UB::TEXT_DIM, {0, 22}, d + 2, true);
     auto* hint = UB::label(c, "hintUpgradePrevious", "Upgrade the bike before this one to level 6 to unlock it", 15, UB::TEXT_DIM,
                            {0, -110}, d + 2);
     hint->overflow = eng::UILabel::Overflow::ResizeHeight;

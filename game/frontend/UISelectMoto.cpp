@@ -169,6 +169,7 @@ void UISelectMoto::refreshUI() {
     const size_t i = static_cast<size_t>(id);
     setText(motoName, motoNameStr[i]);
     setActive(hintUnlockQuick, false);
+    if (nextGain) nextGain->object().setActive(false);
     if (GameData::isMotoBuy[i]) {
         const int level = std::clamp(GameData::motoLevel[i], 1, MAX_LEVEL);
         setActive(hintUpgradePrevious, false);
@@ -195,6 +196,7 @@ void UISelectMoto::refreshUI() {
             motoUpgradeCost = MotoData::getUpGradePrice(id, level + 1);
             setText(motoUpgradeCostTXT, std::to_string(std::max(motoUpgradeCost, 0)));
             setActive(upgradeGlare, false);
+            if (nextGain) nextGain->object().setActive(true);
         }
         const bool colourOwned = GameData::readIsMotoColorBuy(GlobalData::currentColorIndex);
         enableButton(btStart, colourOwned);
@@ -254,6 +256,9 @@ void UISelectMoto::refreshMotoAttribute() {
 
     for (eng::UIProgressBar* bar : {progressBarSpeedLevelUp, progressBarSpeedTimeLevelUp, progressBarBrakeDisLevelUp})
         if (bar) bar->object().setActive(owned);
+    // Shorter times and distances are the gain, so they show as minus.
+    setText(nextGain, "+" + fixed((speedNext - speed) * 1.5f, 0) + " km/h   -" + fixed(accel - accelNext, 2) + " s   -" +
+                          fixed(brake - brakeNext, 1) + " m");
 }
 
 void UISelectMoto::refreshArrows() {

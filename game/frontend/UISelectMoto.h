@@ -50,6 +50,8 @@ public:
     eng::UILabel* speedValue = nullptr;
     eng::UILabel* speedTimeValue = nullptr;
     eng::UILabel* brakeDisValue = nullptr;
+    // The next upgrade's gain in words, under the bars of an owned bike that can still be upgraded.
+    eng::UILabel* nextGain = nullptr;
     // Bars and their next-level companions.
     eng::UIProgressBar* progressBarSpeed = nullptr;
     eng::UIProgressBar* progressBarSpeedTime = nullptr;
