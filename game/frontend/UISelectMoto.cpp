@@ -42,8 +42,6 @@ const std::array<int, 10> UISelectMoto::motoValue = {0, 10000, 15000, 20000, 250
 namespace {
 
 constexpr int MAX_LEVEL = GlobalData::motoMaxLevel;
-const char* const LOCK1_MOVE = "lock1Move";
-const char* const LOCK2_MOVE = "lock2Move";
 
 float frameTime() { return eng::Engine::current() ? eng::Engine::current()->time().deltaTime() : 0.f; }
 
@@ -82,14 +80,13 @@ void raiseTier(int achievement, int tier) {
     if (tier >= 0) GameData::setCanGetAchievementIndex(achievement, tier);
 }
 
-void playLockMove(eng::Object* half, const char* name, float dy) {
+// The lock's opening ("lock1Move" / "lock2Move"): the halves part, one up and one down, and fade.
+void playLockMove(eng::Object* half, float dy) {
     if (!half) return;
-    // The halves part (one up, one down) and fade: the lock springs open.
     auto* move = eng::TweenPosition::begin(*half, 0.45f, half->transform().localPosition() + eng::Vec3(0.f, dy, 0.f));
     move->method = eng::UITweener::Method::EaseIn;
     auto* fade = eng::TweenAlpha::begin(*half, 0.45f, 0.f);
     fade->method = eng::UITweener::Method::EaseIn;
-    (void)name;
 }
 
 void stopLockMove(eng::Object* half, eng::Vec3 origin) {
@@ -571,8 +568,8 @@ void UISelectMoto::update() {
         unlockGlare->fillAmount = std::min(1.f, unlockGlare->fillAmount + dt * unlockFillAmountChangeSpeed);
         if (unlockGlare->fillAmount >= 1.f) {
             isBuyMoto = false;
-            playLockMove(unlock1, LOCK1_MOVE, 60.f);
-            playLockMove(unlock2, LOCK2_MOVE, -60.f);
+            playLockMove(unlock1, 60.f);
+            playLockMove(unlock2, -60.f);
             invoke("completeBuy", 0.5f, [this] { completeBuy(); });
         }
     } else if (isBuyMoto) {
