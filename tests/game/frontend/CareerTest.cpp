@@ -2,6 +2,7 @@
 // the unlock animation after a race, and choosing a level.
 #include "GarageFixture.h"
 
+#include "engine/ui/UINavigation.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
 #include "game/frontend/UICareerMode.h"
@@ -150,6 +151,26 @@ TEST_F(CareerFixture, ChoosingALevelSetsTheRaceAndOpensTheGarage) {
     EXPECT_EQ(previous(), GameState::CareerUI);
     EXPECT_NE(UISelectMoto::instance, nullptr);
     EXPECT_EQ(UICareerMode::instance, nullptr);
+}
+
+TEST_F(CareerFixture, KeyboardFocusBringsItsCardToTheMiddleOfTheList) {
+    startNamedPlayer();
+    for (int id = 1; id <= GameData::LEVEL_COUNT; ++id) GameData::setIsLevelUnlock(id, true);
+    auto* nav = engine->createObject("navigation")->addComponent<eng::UINavigation>();
+    openCareer();
+    UICareerMode& c = *UICareerMode::instance;
+    ASSERT_EQ(c.centredIndex, 38);
+    const eng::Rect view = c.scrollView->getComponent<eng::UIWidget>()->screenRect();
+    const float middle = view.x + view.width / 2;
+    auto widget = [&](int i) { return c.btSelectTrack[static_cast<size_t>(i)]->object().getComponent<eng::UIWidget>(); };
+    // Walk left card by card as the arrow keys would: each focused card comes to the middle, so
+    // the one before it is always in view to take the focus next, down to level 1.
+    for (int i = 37; i >= 0; --i) {
+        ASSERT_GT(widget(i)->screenCenter().x, view.x) << "card " << i << " is out of reach";
+        nav->setFocus(widget(i));
+        engine->runFrames(40);
+        EXPECT_NEAR(widget(i)->screenCenter().x, middle, 2.f) << i;
+    }
 }
 
 TEST(CareerList, WideScreensKeepTheDesignWidth) {
