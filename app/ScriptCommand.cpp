@@ -47,6 +47,9 @@ private:
     void apply() {
         for (HeadlessRider* r : _engine.findObjectsOfType<HeadlessRider>(true)) {
             if (r->enabled() == !_held) continue;
+            // The computer rider sets itself up on the grid first (start), so that it can take
+            // the bike back mid-race where it stands.
+            if (_held && !r->ai) continue;
             r->setEnabled(!_held);
             // The HUD reads the keyboard again while the rider is off.
             if (UIPlay::instance) UIPlay::instance->externalInput = !_held && r->ai != nullptr;

@@ -332,7 +332,10 @@ void UIScriptRunner::tick() {
         const ScriptStep& step = _program.steps[_next];
         Impl& st = *_impl;
         const double now = _engine.time().unscaledTime();
-        if (st.phase == 0) st.startTime = now;
+        if (st.phase == 0 && st.frames == 0) {
+            st.startTime = now;
+            Log::infof("Script: line {} (step {}) at {:.2f} s", step.line, _next + 1, now);
+        }
         using K = ScriptStep::Kind;
 
         auto panelOpen = [&](const std::string& panel) { return !objectsNamed(_engine, panel).empty(); };
@@ -496,7 +499,7 @@ void UIScriptRunner::tick() {
         }
         case K::Shot:
             if (!_hooks.shot) {
-                Log::infof("script:{}: shot {} skipped: nothing is drawn in a headless run", step.line, step.text);
+                Log::infof("Script: line {}: shot {} skipped, nothing is drawn in a headless run", step.line, step.text);
             } else if (!_hooks.shot(step.text)) {
                 return fail(step, "could not write " + step.text);
             }

@@ -51,7 +51,7 @@ eng::Object* lockHalf(eng::Object* parent, const std::string& name, bool top, fl
 }
 
 // A stat row: name and value above, the bar with the next level's gain showing through it.
-void statRow(UISelectMoto& g, eng::Object* card, int row, const std::string& title, eng::UILabel*& value, eng::UIProgressBar*& bar,
+void statRow(eng::Object* card, int row, const std::string& title, eng::UILabel*& value, eng::UIProgressBar*& bar,
              eng::UIProgressBar*& nextBar, const std::string& barName, int d) {
     const float y = 62.f - 54.f * static_cast<float>(row);
     leftLabel(card, "stat" + std::to_string(row), title, 17, UB::TEXT_DIM, {-96, y}, d + 2);
@@ -65,7 +65,6 @@ void statRow(UISelectMoto& g, eng::Object* card, int row, const std::string& tit
         track->type = eng::UISprite::Type::Filled;
         track->fillAmount = 0.f;
     }
-    (void)g;
 }
 
 // A bottom-row action: a wide button with a caption, and an icon with its price on the right.
@@ -101,14 +100,16 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
             &UB::sprite(g->showLevels, "showLevelItem[" + std::to_string(k) + "]", {22, 22}, UB::ACCENT, at, d + 3, eng::UIArt::star(64))
                  ->object();
     }
-    statRow(*g, c, 0, "Top speed", g->speedValue, g->progressBarSpeed, g->progressBarSpeedLevelUp, "progressBarSpeed", d);
-    statRow(*g, c, 1, "0-100 km/h", g->speedTimeValue, g->progressBarSpeedTime, g->progressBarSpeedTimeLevelUp,
+    statRow(c, 0, "Top speed", g->speedValue, g->progressBarSpeed, g->progressBarSpeedLevelUp, "progressBarSpeed", d);
+    statRow(c, 1, "0-100 km/h", g->speedTimeValue, g->progressBarSpeedTime, g->progressBarSpeedTimeLevelUp,
             "progressBarSpeedTime", d);
-    statRow(*g, c, 2, "Braking", g->brakeDisValue, g->progressBarBrakeDis, g->progressBarBrakeDisLevelUp, "progressBarBrakeDis", d);
+    statRow(c, 2, "Braking", g->brakeDisValue, g->progressBarBrakeDis, g->progressBarBrakeDisLevelUp, "progressBarBrakeDis", d);
     auto* glare = UB::sprite(c, "upgradeGlare", {220, 70}, {0.35f, 0.9f, 0.5f, 0.35f}, {0, -104}, d + 1, eng::UIArt::radialGlow(128));
     g->upgradeGlare = &glare->object();
     g->upgradeTime = UB::label(c, "upgradeTime", "00:00:00", 26, GAIN, {0, -112}, d + 3, true);
     leftLabel(&g->upgradeTime->object(), "upgradingCaption", "UPGRADING", 13, UB::TEXT_DIM, {-44, 22}, d + 3, true);
+    g->nextGain = UB::label(c, "nextGain", "", 16, GAIN, {0, -112}, d + 2, true);
+    UB::label(&g->nextGain->object(), "nextCaption", "NEXT LEVEL", 13, UB::TEXT_DIM, {0, 22}, d + 2, true);
     auto* hint = UB::label(c, "hintUpgradePrevious", "Upgrade the bike before this one to level 6 to unlock it", 15, UB::TEXT_DIM,
                            {0, -110}, d + 2);
     hint->overflow = eng::UILabel::Overflow::ResizeHeight;
@@ -141,6 +142,7 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
     // The middle: the lock over a bike not yet owned, the spot under an owned one, the row of ten
     // bikes with its marker, and the arrows that browse them.
     eng::Object* mid = UB::node(o, "middle", {0, 20});
+    g->overBike = mid;
     g->motoBack = &UB::sprite(mid, "motoBack", {320, 90}, {1.f, 0.78f, 0.45f, 0.22f}, {0, -112}, d, eng::UIArt::radialGlow(256))->object();
     g->unlockObj = UB::node(mid, "unlockObj");
     UB::sprite(g->unlockObj, "lockShade", {190, 190}, {0.f, 0.f, 0.f, 0.45f}, {0, 0}, d, eng::UIArt::radialGlow(256));
@@ -177,14 +179,12 @@ eng::Object* UISelectMoto::create(eng::Object* parent) {
     // The actions along the bottom.
     eng::Object* bottom = UB::node(o, "actions");
     MenuLayout::anchor(bottom, {0.5f, 0.f}, {0.f, 34.f});
-    eng::UILabel* none = nullptr;
     g->btBuy = action(bottom, "btBuy", "BUY", GREEN_BUTTON, eng::UIArt::coin(64), MONEY_TINT, "motoBuyValue", g->motoBuyValue,
                       [g] { g->buyMoto(); }, d + 2);
     g->btUpgrade = action(bottom, "btUpgrade", "UPGRADE", UB::SECONDARY, eng::UIArt::coin(64), MONEY_TINT, "motoUpgradeCostTXT",
                           g->motoUpgradeCostTXT, [g] { g->upgrade(); }, d + 2);
     g->btFinish = action(bottom, "btFinish", "FINISH", UB::SECONDARY, eng::UIArt::gem(64), GOLD_TINT, "finishCostTXT", g->finishCostTXT,
                          [g] { g->finishUpgrade(); }, d + 2);
-    (void)none;
 
     eng::Object* start = UB::node(o, "startCorner");
     MenuLayout::anchor(start, {1.f, 0.f}, {-98.f, 34.f});

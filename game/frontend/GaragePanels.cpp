@@ -23,7 +23,7 @@ void registerGaragePanels() {
         eng::UINames::declare("UISelectMoto",
                               {"btStart", "btUpgrade", "btNext", "btPrevious", "btBuy", "btFinish", "btRewardVideo", "btColor[5]",
                                "btBuyColor", "motoName", "motoBuyValue", "motoUpgradeCostTXT", "finishCostTXT", "upgradeTime",
-                               "speedValue", "speedTimeValue", "brakeDisValue", "progressBarSpeed", "progressBarSpeedTime",
+                               "speedValue", "speedTimeValue", "brakeDisValue", "nextGain", "progressBarSpeed", "progressBarSpeedTime",
                                "progressBarBrakeDis", "progressBarSpeedLevelUp", "progressBarSpeedTimeLevelUp",
                                "progressBarBrakeDisLevelUp", "showLevels", "showLevelItem[5]", "motoBack", "unlockObj", "unlock1",
                                "unlock2", "unlockGlare", "upgradeGlare", "hintUpgradePrevious", "hintUnlockQuick", "videoBack0",

@@ -11,6 +11,11 @@ void PlayerMaterialInMenu::init() {
     // One copy for the whole figure: the suit is then one texture change, and the race riders'
     // material is left as it is.
     auto own = std::make_shared<eng::Material>(*shared);
-    for (eng::MeshRenderer* r : target->getComponentsInChildren<eng::MeshRenderer>(true)) r->setSharedMaterial(own);
+    const auto renderers = target->getComponentsInChildren<eng::MeshRenderer>(true);
+    // The suit the figure wears carries over to the new material.
+    if (!renderers.empty())
+        if (auto worn = renderers.front()->sharedMaterial())
+            if (worn->mainTexture()) own->setMainTexture(worn->mainTexture());
+    for (eng::MeshRenderer* r : renderers) r->setSharedMaterial(own);
     applied = true;
 }

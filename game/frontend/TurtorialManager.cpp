@@ -10,6 +10,7 @@
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UIArt.h"
 #include "engine/ui/UIBuild.h"
+#include "engine/ui/UINavigation.h"
 #include "engine/ui/UIPanel.h"
 #include "game/frontend/MainMenuGameControl.h"
 #include "game/frontend/UICareerMode.h"
@@ -20,6 +21,7 @@
 #include "game/host/PlatformHooks.h"
 #include "game/race/GameController.h"
 #include "game/race/RaceUI.h"
+#include "game/raceui/HeadlessRider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +112,9 @@ void TurtorialManager::buildLayer(eng::Object* rootObject) {
         background = &UB::dimmer(_layer, "background", 0.7f, BACKGROUND_DEPTH)->object();
         eng::UILabel* t = UB::label(_layer, "txtTouchToContinue", "", 26, Color(1.f, 0.9f, 0.45f, 1.f), {0, 0}, FRAME_DEPTH, true);
         txtTouchToContinue = &t->object();
+        // A plate behind the hint keeps it readable over whatever lies under the dark layer.
+        UB::roundedPanel(txtTouchToContinue, "plate", {100, 44}, UB::PANEL_TOP, UB::PANEL_BOTTOM, {0, 0}, FRAME_DEPTH - 2, 16,
+                         false);
     }
     if (_layer->parent() != rootObject) _layer->transform().setParent(&rootObject->transform(), false);
     _layer->transform().setLocalPosition(Vec3(0.f));
@@ -136,6 +141,12 @@ void TurtorialManager::startTurtorial(TurtorialType type) {
     if (t < 0 || t >= TurtorialCount) return;
     if (GameData::hasPassTutorial[static_cast<size_t>(t)]) return;
     if (isInTurtorial && currentTurtorial == t) return;
+    // While the computer rides the player's bike (a scripted or headless race) nobody is there to
+    // take the lesson: it waits for a race the player rides.
+    if (isRaceStep(t)) {
+        eng::Engine* e = eng::Engine::current();
+        if (HeadlessRider* r = e ? e->findObjectOfType<HeadlessRider>() : nullptr; r && r->enabled()) return;
+    }
     // A step whose button is not drawn (a headless race, a screen still closed) waits for its
     // next chance instead of freezing the game under a layer nobody can press through.
     eng::UIButton* bt = buttonFor(type);
@@ -177,6 +188,12 @@ void TurtorialManager::onTurtorialEnter(TurtorialType type) {
     if (alive(background)) background->setActive(true);
     if (auto* l = alive(txtTouchToContinue) ? txtTouchToContinue->getComponent<eng::UILabel>() : nullptr) {
         l->setText(hintText(currentTurtorial));
+        l->prepare();
+        // The plate and its rim take the text's size.
+        const Vec2 plateSize{l->width + 40.f, l->height + 16.f};
+        if (eng::Object* plate = txtTouchToContinue->find("plate"))
+            for (auto* ps : plate->getComponentsInChildren<eng::UISprite>(true)) ps->setSize(plateSize);
+        placeHint(l->width + 40.f);
         txtTouchToContinue->setActive(true);
     }
     // The pulse runs on real time, so it keeps moving while a race step freezes the game.
@@ -194,6 +211,18 @@ void TurtorialManager::onTurtorialEnter(TurtorialType type) {
     }
 }
 
+void TurtorialManager::placeHint(float width) {
+    auto* btWidget = currentBt ? currentBt->object().getComponent<eng::UIWidget>() : nullptr;
+    eng::UIRoot* root = btWidget ? btWidget->root() : nullptr;
+    if (!root || !alive(txtTouchToContinue)) return;
+    // The hint sits beside the button, towards the middle of the screen, kept clear of the edges.
+    const Vec3 local = root->transform().inverseTransformPoint(currentBt->transform().position());
+    const float side = local.y < 0.f ? 1.f : -1.f;
+    const float half = std::max(0.f, root->activeWidth() * 0.5f - width * 0.5f - 12.f);
+    txtTouchToContinue->transform().setLocalPosition(
+        Vec3(std::clamp(local.x, -half, half), local.y + side * (btWidget->height * 0.5f + 34.f), 0.f));
+}
+
 void TurtorialManager::sethighLight2Button(eng::UIButton* bt) {
     if (!bt) return;
     auto* btWidget = bt->object().getComponent<eng::UIWidget>();
@@ -204,6 +233,9 @@ void TurtorialManager::sethighLight2Button(eng::UIButton* bt) {
 
     bt->setEnabled(true);
     currentBt = bt;
+    // Keyboard and pad players land on the lifted button: Return (or A) takes the step.
+    if (eng::Engine* e = eng::Engine::current())
+        if (auto* nav = e->findObjectOfType<eng::UINavigation>()) nav->setFocus(btWidget);
     _liftedObject = &bt->object();
     // Ends only its own step: the screen's handler on the same press may already have opened the next.
     _clickHandler = bt->addOnClick([this, step = currentTurtorial] {
@@ -233,15 +265,6 @@ void TurtorialManager::sethighLight2Button(eng::UIButton* bt) {
     const Vec2 s = rootScale();
     const Vec2 off = highLightPosOffsetToBt[static_cast<size_t>(step) % TurtorialCount];
     ojHighLight->transform().setPosition(bt->transform().position() + Vec3(s.x * off.x, s.y * off.y, 0.f));
-
-    // The hint sits beside the button, towards the middle of the screen, kept clear of the edges.
-    if (alive(txtTouchToContinue)) {
-        const Vec3 local = rootObject->transform().inverseTransformPoint(bt->transform().position());
-        const float side = local.y < 0.f ? 1.f : -1.f;
-        const float half = std::max(0.f, root->activeWidth() * 0.5f - 230.f);
-        txtTouchToContinue->transform().setLocalPosition(
-            Vec3(std::clamp(local.x, -half, half), local.y + side * (btWidget->height * 0.5f + 34.f), 0.f));
-    }
 
     _lifted.clear();
     for (eng::UIWidget* w : bt->object().getComponentsInChildren<eng::UIWidget>(true)) {

@@ -80,6 +80,8 @@ private:
     void disableFor(int type);
     void enableAfter(int type);
     void lowerLifted();
+    // Places the hint of `width` design units beside the lifted button.
+    void placeHint(float width);
 
     std::vector<eng::UIWidget*> _lifted;
     eng::Object* _liftedObject = nullptr;

@@ -101,7 +101,8 @@ void UIAchievement::show() {
 void UIAchievement::hide() { eng::destroy(&object()); }
 
 void UIAchievement::readProgress() {
-    currentData = {Platform::getBonusAlreadyGetCount() + 1, GameData::bestSpeed,      GameData::gameLength,
+    // Daily bonuses: the host's count of claims (none without a host, which answers -1).
+    currentData = {std::max(0, Platform::getBonusAlreadyGetCount()), GameData::bestSpeed, GameData::gameLength,
                    GameData::completeRaceNum,               GameData::raceGetMoney,   GameData::hasMotoNum,
                    GameData::buyColorNum,                   GameData::upgradeNum};
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/UIArt.h"
 #include "engine/ui/UIBuild.h"
 #include "engine/ui/UICenterOnChild.h"
+#include "engine/ui/UINavigation.h"
 #include "engine/ui/UIScreen.h"
 #include "game/frontend/CareerArt.h"
 #include "game/frontend/MainMenuGameControl.h"
@@ -24,6 +25,7 @@
 #include "game/race/GameController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace UB = eng::UIBuild;
@@ -164,8 +166,11 @@ void UICareerMode::fitList() {
     if (!root && thisWidget) root = thisWidget->root();
     if (!root || screen.x <= 0.f || screen.y <= 0.f) return;
     const float w = listWidth(root->activeWidth(), screen, {root->designWidth, root->designHeight});
+    // The viewport, its clipping and the area that takes the drags all narrow together.
     eng::Rect& v = thisScrollView->viewport;
     v = {-w * 0.5f, v.y, w, v.height};
+    if (auto* clip = thisScrollView->object().getComponent<eng::UIPanel>()) clip->clipRect = v;
+    if (auto* area = thisScrollView->object().getComponent<eng::UIWidget>()) area->width = w;
 }
 
 void UICareerMode::show() {
@@ -345,8 +350,33 @@ void UICareerMode::selectTrack(const std::string& buttonName) {
     MainMenuGameControl::setState(GameState::SelectMoto);
 }
 
+void UICareerMode::followFocus() {
+    eng::Engine* e = eng::Engine::current();
+    auto* nav = e ? e->findObjectOfType<eng::UINavigation>() : nullptr;
+    eng::UIWidget* focus = nav ? nav->focused() : nullptr;
+    if (focus != _lastFocus) {
+        _lastFocus = focus;
+        const bool isCard = focus && std::any_of(btSelectTrack.begin(), btSelectTrack.end(),
+                                                 [&](eng::UIButton* b) { return b && &b->object() == &focus->object(); });
+        _focusGlide = isCard ? focus : nullptr;
+    }
+    auto* area = thisScrollView ? thisScrollView->object().getComponent<eng::UIWidget>() : nullptr;
+    eng::UIRoot* root = area ? area->root() : nullptr;
+    if (!_focusGlide || !area || !root || root->pixelScale() <= 0.f) return;
+    // Glide the focused card to the middle, so both its neighbours are in view for the next move.
+    const eng::Rect view = area->screenRect();
+    const float off = (view.x + view.width / 2 - _focusGlide->screenCenter().x) / root->pixelScale();
+    if (std::fabs(off) < 0.5f) {
+        _focusGlide = nullptr;
+        return;
+    }
+    const float dt = e->time().unscaledDeltaTime();
+    thisScrollView->moveContent({off * std::clamp(dt * 12.f, 0.f, 1.f), 0.f});
+}
+
 void UICareerMode::update() {
     fitList();
+    followFocus();
     if (_centreInFrames >= 0 && _centreInFrames-- == 0) centreList();
     if (_showInFrames >= 0 && _showInFrames-- == 0) setScrollActive();
     if (!isUnlockLevel || lastUnlockIndex < 0 || lastUnlockIndex >= static_cast<int>(levelItem.size())) return;

@@ -84,8 +84,13 @@ private:
     void setScrollActive();
     void finishUnlock();
     void fitList();
+    // Keyboard and gamepad focus: the focused card glides to the list's middle, so the next one
+    // along is in view and can take the focus.
+    void followFocus();
 
     int _centreInFrames = -1;   // frames until the list is centred
     int _showInFrames = -1;     // frames until the hidden scroll area is shown again
     eng::Vec2 _fittedScreen{0.f};
+    eng::UIWidget* _lastFocus = nullptr;
+    eng::UIWidget* _focusGlide = nullptr;   // the focused card on its way to the middle
 };

@@ -101,7 +101,9 @@ void UIDailyBonus::refreshBt() {
     int lastCollected = -1;
     int claimable = -1;
     if (currentDay == -1) {
-        lastCollected = hasGetDay % DAY_COUNT;  // a negative count marks nothing
+        // The host counts the claims it has seen; after the week's k-th claim days 1..k are
+        // collected (a count of 7 marks the whole week, none or a negative count marks nothing).
+        lastCollected = hasGetDay > 0 ? (hasGetDay - 1) % DAY_COUNT : -1;
     } else if (GameData::hasGetDailyBonus) {
         // Already paid today: a host that still offers the day (no host offers day 0 forever)
         // must not pay twice, so the day shows as collected.

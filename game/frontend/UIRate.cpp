@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/UIArt.h"
 #include "engine/ui/UIBuild.h"
+#include "engine/ui/UIRoot.h"
 #include "game/frontend/MenuLayout.h"
 #include "game/gamedata/GameData.h"
 #include "game/host/Platform.h"
@@ -46,8 +47,13 @@ void UIRate::onDestroy() {
 }
 
 void UIRate::show() {
-    if (UIControlInPlay::instance && transform().parent() != &UIControlInPlay::instance->transform())
-        transform().setParent(&UIControlInPlay::instance->transform(), false);
+    // Over the results, in the race UI's drawing root (the HUD's, under the race UI root object).
+    if (UIControlInPlay::instance) {
+        eng::Object& raceUi = UIControlInPlay::instance->object();
+        eng::UIRoot* drawRoot = raceUi.getComponentInChildren<eng::UIRoot>();
+        eng::Transform* parent = drawRoot ? &drawRoot->transform() : &raceUi.transform();
+        if (transform().parent() != parent) transform().setParent(parent, false);
+    }
     transform().setLocalScale(eng::Vec3(1.f));
     object().setActive(true);
     GameData::setHasRate(true);

@@ -6,7 +6,11 @@
 #include "engine/ui/UIAnchor.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UIWidget.h"
+#include "game/gamedata/Garage.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgressBar.h"
 #include "engine/ui/UISprite.h"
@@ -38,8 +42,6 @@ const std::array<int, 10> UISelectMoto::motoValue = {0, 10000, 15000, 20000, 250
 namespace {
 
 constexpr int MAX_LEVEL = GlobalData::motoMaxLevel;
-const char* const LOCK1_MOVE = "lock1Move";
-const char* const LOCK2_MOVE = "lock2Move";
 
 float frameTime() { return eng::Engine::current() ? eng::Engine::current()->time().deltaTime() : 0.f; }
 
@@ -78,14 +80,13 @@ void raiseTier(int achievement, int tier) {
     if (tier >= 0) GameData::setCanGetAchievementIndex(achievement, tier);
 }
 
-void playLockMove(eng::Object* half, const char* name, float dy) {
+// The lock's opening ("lock1Move" / "lock2Move"): the halves part, one up and one down, and fade.
+void playLockMove(eng::Object* half, float dy) {
     if (!half) return;
-    // The halves part (one up, one down) and fade: the lock springs open.
     auto* move = eng::TweenPosition::begin(*half, 0.45f, half->transform().localPosition() + eng::Vec3(0.f, dy, 0.f));
     move->method = eng::UITweener::Method::EaseIn;
     auto* fade = eng::TweenAlpha::begin(*half, 0.45f, 0.f);
     fade->method = eng::UITweener::Method::EaseIn;
-    (void)name;
 }
 
 void stopLockMove(eng::Object* half, eng::Vec3 origin) {
@@ -137,6 +138,7 @@ void UISelectMoto::show() {
         fromPos = targetPos = highLight->transform().localPosition();
     }
     isChangingMoto = false;
+    followTurntable();
     refreshMotoAttribute();
     refreshArrows();
     refreshUI();
@@ -164,6 +166,7 @@ void UISelectMoto::refreshUI() {
     const size_t i = static_cast<size_t>(id);
     setText(motoName, motoNameStr[i]);
     setActive(hintUnlockQuick, false);
+    if (nextGain) nextGain->object().setActive(false);
     if (GameData::isMotoBuy[i]) {
         const int level = std::clamp(GameData::motoLevel[i], 1, MAX_LEVEL);
         setActive(hintUpgradePrevious, false);
@@ -190,6 +193,7 @@ void UISelectMoto::refreshUI() {
             motoUpgradeCost = MotoData::getUpGradePrice(id, level + 1);
             setText(motoUpgradeCostTXT, std::to_string(std::max(motoUpgradeCost, 0)));
             setActive(upgradeGlare, false);
+            if (nextGain) nextGain->object().setActive(true);
         }
         const bool colourOwned = GameData::readIsMotoColorBuy(GlobalData::currentColorIndex);
         enableButton(btStart, colourOwned);
@@ -249,6 +253,9 @@ void UISelectMoto::refreshMotoAttribute() {
 
     for (eng::UIProgressBar* bar : {progressBarSpeedLevelUp, progressBarSpeedTimeLevelUp, progressBarBrakeDisLevelUp})
         if (bar) bar->object().setActive(owned);
+    // Shorter times and distances are the gain, so they show as minus.
+    setText(nextGain, "+" + fixed((speedNext - speed) * 1.5f, 0) + " km/h   -" + fixed(accel - accelNext, 2) + " s   -" +
+                          fixed(brake - brakeNext, 1) + " m");
 }
 
 void UISelectMoto::refreshArrows() {
@@ -534,14 +541,35 @@ void UISelectMoto::hintBuySecondMoto() {
     if (TurtorialManager* tm = tutorial()) tm->onHintBuySecondMoto();
 }
 
+void UISelectMoto::followTurntable() {
+    eng::Camera* cam = eng::Camera::main();
+    eng::Transform* table = MainMenuGameControl::instance && MainMenuGameControl::instance->garage
+                                ? MainMenuGameControl::instance->garage->motoShowPlatform
+                                : nullptr;
+    auto* widget = overBike ? overBike->getComponentInParent<eng::UIWidget>() : nullptr;
+    eng::UIRoot* root = widget ? widget->root() : nullptr;
+    if (!root && MainMenuGameControl::instance) root = MainMenuGameControl::instance->thisRoot;
+    if (!overBike || !cam || !table || !root) return;
+    // Half a metre above the turntable: about the middle of a bike standing on it.
+    const eng::Vec3 screen = cam->worldToScreenPoint(table->position() + eng::Vec3(0.f, 0.5f, 0.f));
+    if (screen.z <= 0.f) return;
+    const eng::Vec2 local = root->screenToLocal({screen.x, screen.y});
+    const eng::Vec3 parentLocal = overBike->transform().parent()
+                                      ? overBike->transform().parent()->inverseTransformPoint(root->transform().transformPoint({local.x, local.y, 0.f}))
+                                      : eng::Vec3(local.x, local.y, 0.f);
+    // Never over the side cards: the middle stays inside the 4:3 width.
+    overBike->transform().setLocalPosition({std::clamp(parentLocal.x, -100.f, 100.f), std::clamp(parentLocal.y, -60.f, 80.f), 0.f});
+}
+
 void UISelectMoto::update() {
+    followTurntable();
     const float dt = frameTime();
     if (isBuyMoto && unlockGlare) {
         unlockGlare->fillAmount = std::min(1.f, unlockGlare->fillAmount + dt * unlockFillAmountChangeSpeed);
         if (unlockGlare->fillAmount >= 1.f) {
             isBuyMoto = false;
-            playLockMove(unlock1, LOCK1_MOVE, 60.f);
-            playLockMove(unlock2, LOCK2_MOVE, -60.f);
+            playLockMove(unlock1, 60.f);
+            playLockMove(unlock2, -60.f);
             invoke("completeBuy", 0.5f, [this] { completeBuy(); });
         }
     } else if (isBuyMoto) {

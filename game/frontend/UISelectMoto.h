@@ -50,6 +50,8 @@ public:
     eng::UILabel* speedValue = nullptr;
     eng::UILabel* speedTimeValue = nullptr;
     eng::UILabel* brakeDisValue = nullptr;
+    // The next upgrade's gain in words, under the bars of an owned bike that can still be upgraded.
+    eng::UILabel* nextGain = nullptr;
     // Bars and their next-level companions.
     eng::UIProgressBar* progressBarSpeed = nullptr;
     eng::UIProgressBar* progressBarSpeedTime = nullptr;
@@ -72,6 +74,8 @@ public:
     eng::Object* highLight = nullptr;
     std::array<eng::Object*, 10> shadow{};
     eng::Object* colorHighLight = nullptr;
+    // The lock, the glare and the spot under the bike: kept over the turntable as the camera sees it.
+    eng::Object* overBike = nullptr;
     std::array<eng::Vec2, 5> btBuyPos{};
     // Layout values.
     float highLightMoveSpeed = 4.f;
@@ -126,4 +130,5 @@ private:
     void hintBuySecondMoto();
     bool canBuyShown() const;
     void tellTutorialClick();
+    void followTurntable();
 };

@@ -63,7 +63,7 @@ void UIWallet::build(UIWallet& wallet, bool gold) {
     auto* share = glint->object().addComponent<UIGoldGlitterShare>();
     share->startDelay = gold ? 0.3f : 0.8f;
 
-    UB::label(c, "heading", gold ? "Free gold" : "Free money", 30, UB::TEXT, {90, 92}, d + 2, true);
+    UB::label(c, "offer", gold ? "Free gold" : "Free money", 30, UB::TEXT, {90, 92}, d + 2, true);
     auto* text = UB::label(c, "text",
                            gold ? "Watch a short sponsor clip to the end and 1 gold is yours."
                                 : "Watch a short sponsor clip to the end and 100 money is yours.",

@@ -115,9 +115,9 @@ void UIComplete::show() {
             rewardMoney = std::to_string(wantedRewardMoney);
             timeValue = RaceSettlement::formatTime(_playerTime);
             distanceValue = RaceSettlement::formatDistance(_playerDistance);
-            // Before the first rating prompt the buttons wait for its window; with no window up
-            // (closed already, or none could be shown) nothing would ever enable them.
-            if (GameData::hasRate || !(RaceUI::instance && RaceUI::instance->isRateShowing())) enableControl();
+            // While the rating window is up the buttons wait for it (it counts as shown, and so sets
+            // hasRate, the moment it opens); with no window up nothing else would enable them.
+            if (!(RaceUI::instance && RaceUI::instance->isRateShowing())) enableControl();
         });
     });
     resultAdReady = DEZOverlayAds::CanShowOverlay("overlay_gameresult");

@@ -28,9 +28,11 @@ TEST(ScriptRun, FirstCareerRaceFromAnEmptyDataDirectory) {
     const auto& s = *store;
     EXPECT_EQ(s.at("playername"), "Rider One");
     EXPECT_EQ(intOf(s, "hascreatename"), 1);
-    // The menu's and the race's lessons are passed; the later garage ones are still to come.
-    for (int step : {0, 1, 2, 3, 4, 7}) EXPECT_EQ(intOf(s, "haspasstutorial" + std::to_string(step)), 1) << step;
-    for (int step : {5, 6}) EXPECT_EQ(intOf(s, "haspasstutorial" + std::to_string(step)), 0) << step;
+    // The menu's lessons and the throttle lesson (taken while the script held the throttle) are
+    // passed; the brake lesson waits for a race the player rides, the last garage ones for a
+    // fully upgraded bike.
+    for (int step : {0, 1, 2, 3, 4}) EXPECT_EQ(intOf(s, "haspasstutorial" + std::to_string(step)), 1) << step;
+    for (int step : {5, 6, 7}) EXPECT_EQ(intOf(s, "haspasstutorial" + std::to_string(step)), 0) << step;
     // Level 1 raced and settled, level 2 unlocked and nothing beyond it.
     const long long rank = intOf(s, "levelrank1");
     EXPECT_GE(rank, 1);

@@ -2,6 +2,7 @@
 // entries first, and a finished ladder shows as complete.
 #include "MenuTestFixture.h"
 
+#include "engine/platform/ScriptedHost.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIProgressBar.h"
 #include "game/frontend/UIAchievement.h"
@@ -91,4 +92,11 @@ TEST_F(AchievementTest, DailyBonusProgressCountsTheHostsClaims) {
     ASSERT_NE(a, nullptr);
     // No host: the bridge's count is -1, so no bonus has been claimed yet.
     EXPECT_EQ(a->currentData[AchievementData::DAILY_BONUS], 0);
+    auto host = std::make_shared<eng::ScriptedHost>();
+    host->answer("internalGetBonusAlreadyGetCount", eng::HostValue{std::int32_t{3}});
+    Platform::currentActivity = host;
+    a->readProgress();
+    a->refreshUI();
+    EXPECT_EQ(a->currentData[AchievementData::DAILY_BONUS], 3);
+    EXPECT_EQ(a->progressTXT[AchievementData::DAILY_BONUS]->text(), "3/3") << "three days claimed: the first tier's three days";
 }

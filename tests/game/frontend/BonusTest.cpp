@@ -54,12 +54,32 @@ TEST_F(BonusTest, HostDayTwoOffersOnlyTheThirdDayAndPaysItsMoney) {
     EXPECT_EQ(GameData::currentGold, gold);
     EXPECT_EQ(host->count("internalSetDailyBonusDay"), 1);
     EXPECT_TRUE(GameData::readHasGetDailyBonus());
-    // With -1 and two earlier claims, days 1-3 show as collected and nothing is claimable.
-    host->answer("internalGetBonusAlreadyGetCount", HostValue{std::int32_t{2}});
+    // Nothing more today: the host now counts three claims, so days 1-3 show as collected.
+    host->answer("internalGetBonusAlreadyGetCount", HostValue{std::int32_t{3}});
     b->refreshBt();
     for (int i = 0; i < UIDailyBonus::DAY_COUNT; ++i) {
         EXPECT_FALSE(claimable(b, i)) << i;
         EXPECT_EQ(marked(b, i), i <= 2) << i;
+    }
+}
+
+TEST_F(BonusTest, AfterTheDaysClaimTheWeekShowsTheClaimsTheHostCounted) {
+    startNamedPlayer();
+    struct Case {
+        int count, lastMarked;
+    };
+    // One claim marks day 1 only; a full week marks all seven; the eighth starts a new week.
+    for (const Case c : {Case{-1, -1}, Case{0, -1}, Case{1, 0}, Case{6, 5}, Case{7, 6}, Case{8, 0}}) {
+        SCOPED_TRACE(c.count);
+        bindCalendar(-1, c.count);
+        UIDailyBonus* b = UIDailyBonus::instance ? UIDailyBonus::instance : open();
+        ASSERT_NE(b, nullptr);
+        b->refreshBt();
+        for (int i = 0; i < UIDailyBonus::DAY_COUNT; ++i) {
+            EXPECT_FALSE(claimable(b, i)) << i;
+            EXPECT_EQ(marked(b, i), i <= c.lastMarked) << i;
+            EXPECT_EQ(labelShown(b, i), i > c.lastMarked) << i;
+        }
     }
 }
 

@@ -146,62 +146,102 @@ TEST_F(MenuCore, AWalletOrAchievementsPanelOverTheGarageGoesBackToTheGarage) {
     }
 }
 
-TEST_F(MenuCore, TheMissingMoneyQuestionBacksOutOrOpensTheMoneyPanel) {
+TEST_F(MenuCore, TheMissingMoneyOrGoldQuestionBacksOutOrOpensItsWalletPanel) {
     startNamedPlayer();
-    MainMenuGameControl::setState(GameState::CareerUI);
-    MainMenuGameControl::setState(GameState::SelectMoto);
-    engine->runFrames(1);
-    auto ask = [&] {
-        UIControlInMainMenu::instance->isShowMoneyNotEnoughPop = true;
-        MainMenuGameControl::showPopWindow();
-        engine->runFrames(1);
-        ASSERT_NE(UIPopWindow::instance, nullptr);
-        UIPopWindow* pop = UIPopWindow::instance;
-        EXPECT_EQ(pop->description->text(), "Money not enough,\nsure to buy?");
-        EXPECT_TRUE(active(pop->iconMoney));
-        EXPECT_FALSE(active(pop->iconCoin));
-        EXPECT_FALSE(active(pop->title));
-        EXPECT_TRUE(active(&pop->btYes->object()));
-        EXPECT_FALSE(active(&pop->btOK->object()));
+    struct Case {
+        bool gold;
+        const char* text;
+        bool UIControlInMainMenu::*question;
+        bool UIControlInMainMenu::*overlay;
     };
-    ask();
-    pressKey(eng::Key::Escape);
-    EXPECT_EQ(UIPopWindow::instance, nullptr);
-    EXPECT_FALSE(UIControlInMainMenu::instance->isShowPopWindow);
-    EXPECT_FALSE(UIControlInMainMenu::instance->isShowMoneyNotEnoughPop);
-    EXPECT_NE(UISelectMoto::instance, nullptr);
-    EXPECT_EQ(state(), GameState::SelectMoto);
-
-    ask();
-    click("UIPopWindow", "btYes");
-    EXPECT_EQ(UIPopWindow::instance, nullptr);
-    EXPECT_NE(UIMoney::instance, nullptr);
-    EXPECT_TRUE(UIControlInMainMenu::instance->isShowMoney);
-    EXPECT_FALSE(UIControlInMainMenu::instance->isShowMoneyNotEnoughPop);
-    EXPECT_TRUE(UIPublic::instance->btBack->isEnabled());
+    const Case cases[] = {
+        {false, "Money not enough,\nsure to buy?", &UIControlInMainMenu::isShowMoneyNotEnoughPop, &UIControlInMainMenu::isShowMoney},
+        {true, "Gold not enough,\nsure to buy?", &UIControlInMainMenu::isShowGoldNotEnoughPop, &UIControlInMainMenu::isShowGold}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MainMenuGameControl::setState(GameState::CareerUI);
+        MainMenuGameControl::setState(GameState::SelectMoto);
+        engine->runFrames(1);
+        auto ask = [&] {
+            UIControlInMainMenu::instance->*c.question = true;
+            MainMenuGameControl::showPopWindow();
+            engine->runFrames(1);
+            ASSERT_NE(UIPopWindow::instance, nullptr);
+            UIPopWindow* pop = UIPopWindow::instance;
+            EXPECT_EQ(pop->description->text(), c.text);
+            EXPECT_EQ(active(pop->iconCoin), c.gold);
+            EXPECT_EQ(active(pop->iconMoney), !c.gold);
+            EXPECT_FALSE(active(pop->title));
+            EXPECT_TRUE(active(&pop->btYes->object()));
+            EXPECT_TRUE(active(&pop->btNo->object()));
+            EXPECT_FALSE(active(&pop->btOK->object()));
+        };
+        // Backed out with the back key, then with No: the garage stays.
+        for (bool useKey : {true, false}) {
+            ask();
+            if (useKey) pressKey(eng::Key::Escape);
+            else click("UIPopWindow", "btNo");
+            EXPECT_EQ(UIPopWindow::instance, nullptr);
+            EXPECT_FALSE(UIControlInMainMenu::instance->isShowPopWindow);
+            EXPECT_FALSE(UIControlInMainMenu::instance->*c.question);
+            EXPECT_NE(UISelectMoto::instance, nullptr);
+            EXPECT_EQ(state(), GameState::SelectMoto);
+        }
+        ask();
+        click("UIPopWindow", "btYes");
+        EXPECT_EQ(UIPopWindow::instance, nullptr);
+        EXPECT_NE(c.gold ? static_cast<void*>(UIGold::instance) : static_cast<void*>(UIMoney::instance), nullptr);
+        EXPECT_TRUE(UIControlInMainMenu::instance->*c.overlay);
+        EXPECT_FALSE(UIControlInMainMenu::instance->*c.question);
+        EXPECT_TRUE(UIPublic::instance->btBack->isEnabled());
+        // Back from the wallet panel lands in the garage again.
+        pressKey(eng::Key::Escape);
+        EXPECT_NE(UISelectMoto::instance, nullptr);
+        EXPECT_FALSE(UIControlInMainMenu::instance->*c.overlay);
+    }
 }
 
 TEST_F(MenuCore, ARewardedVideoIsConfirmedByThePopUpAndTheBackKeyActsAsItsOK) {
     startNamedPlayer();
-    MainMenuGameControl::setState(GameState::CareerUI);
-    engine->runFrames(1);
-    MainMenuGameControl::showMoney();
-    engine->runFrames(1);
+    struct Case {
+        const char* over;  // the panel that asked for the video
+        int videosToday;
+        const char* text;
+        bool moneyIcon;
+    };
+    const Case cases[] = {{"UIMoney", 0, "You get money 100!", true},
+                          {"UIGold", 0, "You get gold 1!", false},
+                          {"UISelectMoto", 6, "You get gold 1!", false},  // the garage pays gold for the first videos
+                          {"UISelectMoto", 7, "You get money 100!", true}};
     ASSERT_TRUE(PlatformHooks::get().showVideoRewardPopWindow);
-    PlatformHooks::get().showVideoRewardPopWindow();
-    engine->runFrames(1);
-    ASSERT_NE(UIPopWindow::instance, nullptr);
-    EXPECT_EQ(UIPopWindow::instance->description->text(), "You get money 100!");
-    EXPECT_TRUE(active(&UIPopWindow::instance->btOK->object()));
-    EXPECT_FALSE(active(&UIPopWindow::instance->btYes->object()));
-    EXPECT_FALSE(UIPublic::instance->btMoney->isEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.over) + " " + std::to_string(c.videosToday));
+        MainMenuGameControl::setState(GameState::CareerUI);
+        MainMenuGameControl::setState(GameState::SelectMoto);
+        engine->runFrames(1);
+        if (std::string(c.over) == "UIMoney") MainMenuGameControl::showMoney();
+        if (std::string(c.over) == "UIGold") MainMenuGameControl::showGold();
+        engine->runFrames(1);
+        GameData::rewardVideoCount = c.videosToday;
+        PlatformHooks::get().showVideoRewardPopWindow();
+        engine->runFrames(1);
+        ASSERT_NE(UIPopWindow::instance, nullptr);
+        UIPopWindow* pop = UIPopWindow::instance;
+        EXPECT_EQ(pop->description->text(), c.text);
+        EXPECT_EQ(active(pop->iconMoney), c.moneyIcon);
+        EXPECT_EQ(active(pop->iconCoin), !c.moneyIcon);
+        EXPECT_TRUE(active(pop->title));
+        EXPECT_TRUE(active(&pop->btOK->object()));
+        EXPECT_FALSE(active(&pop->btYes->object()));
+        EXPECT_FALSE(UIPublic::instance->btMoney->isEnabled());
 
-    pressKey(eng::Key::Escape);
-    EXPECT_EQ(UIPopWindow::instance, nullptr);
-    EXPECT_FALSE(UIControlInMainMenu::instance->isShowVideoReward);
-    EXPECT_TRUE(UIPublic::instance->btMoney->isEnabled());
-    // Still over the money panel: the OK only closes the confirmation.
-    EXPECT_NE(UIMoney::instance, nullptr);
+        pressKey(eng::Key::Escape);
+        EXPECT_EQ(UIPopWindow::instance, nullptr);
+        EXPECT_FALSE(UIControlInMainMenu::instance->isShowVideoReward);
+        EXPECT_TRUE(UIPublic::instance->btMoney->isEnabled());
+        // Still over the same panel: the OK only closes the confirmation.
+        EXPECT_NE(panel(c.over), nullptr);
+    }
 }
 
 TEST_F(MenuCore, BackKeyWaitsDuringTheTutorialAndWhileALoadingScreenIsUp) {

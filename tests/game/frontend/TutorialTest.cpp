@@ -12,7 +12,10 @@
 #include "game/frontend/UIControlInMainMenu.h"
 #include "game/frontend/UIExit.h"
 #include "game/frontend/UIHomePage.h"
+#include "game/frontend/UIPublic.h"
+#include "game/frontend/UISelectMoto.h"
 #include "game/race/RaceUI.h"
+#include "game/raceui/HeadlessRider.h"
 
 namespace {
 int maxDepth(eng::UIButton* b) {
@@ -187,4 +190,41 @@ TEST_F(RaceTutorialTest, AStepWithoutItsButtonWaitsInsteadOfFreezing) {
     EXPECT_FALSE(t->isInTurtorial);
     EXPECT_FALSE(GameData::hasPassTutorial[3]) << "still to come in a race that shows it";
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+TEST_F(RaceTutorialTest, NoLessonWhileTheComputerRidesThePlayersBike) {
+    eng::Object* rider = eng::createObject("HeadlessRider");
+    auto* r = rider->addComponent<HeadlessRider>();
+    TurtorialManager* t = TurtorialManager::ensure();
+    t->onHintBrake();
+    EXPECT_FALSE(t->isInTurtorial);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+    EXPECT_FALSE(GameData::hasPassTutorial[7]);
+    // The script takes the bike (the computer steps aside): now the player gets the lesson.
+    r->setEnabled(false);
+    t->onHintBrake();
+    EXPECT_TRUE(t->isInTurtorial);
+}
+
+TEST_F(TutorialTest, GarageStartFrameSitsOnTheButtonPlusTheOffsetInTheRootsScale) {
+    startNewRider();
+    for (int step : {0, 1}) GameData::setHasPassTutorial(step, true);
+    TurtorialManager* t = TurtorialManager::instance;
+    ASSERT_NE(t, nullptr);
+    t->onTurtorialExit(0);
+    t->highLightPosOffsetToBt[2] = {30, -20};
+    MainMenuGameControl::setState(GameState::SelectMoto);
+    engine->runFrames(10);
+    ASSERT_NE(UISelectMoto::instance, nullptr);
+    ASSERT_TRUE(t->isInTurtorial);
+    ASSERT_EQ(t->currentTurtorial, 2);
+    EXPECT_EQ(t->currentBt, UISelectMoto::instance->btStart);
+    EXPECT_FALSE(UIPublic::instance && UIPublic::instance->btBack->isEnabled()) << "the top bar waits";
+    const eng::Vec3 s = MainMenuGameControl::instance->thisRoot->transform().lossyScale();
+    const eng::Vec3 want = UISelectMoto::instance->btStart->transform().position() + eng::Vec3(30 * s.x, -20 * s.y, 0);
+    ASSERT_NE(t->ojHighLight, nullptr);
+    EXPECT_TRUE(t->ojHighLight->activeInHierarchy()) << "steps from 2 on show the frame";
+    const eng::Vec3 at = t->ojHighLight->transform().position();
+    EXPECT_NEAR(at.x, want.x, 1e-3f);
+    EXPECT_NEAR(at.y, want.y, 1e-3f);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "game/bike/MotorController.h"
+#include "game/frontend/UIRate.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
@@ -317,16 +318,22 @@ TEST_F(RaceUiRootTest, DraggingTheOnScreenStickSteers) {
     eng::Input::reset();
 }
 
-// On the first results ever the buttons wait for the rating window; when there is none to show,
-// they still come on once the count-up is done.
-TEST_F(RaceUiRootTest, FirstResultsWithoutARatingWindowStillEnableTheButtons) {
+// On the first results ever the buttons wait for the rating window, also past the count-up, and
+// come on when the player answers it.
+TEST_F(RaceUiRootTest, FirstResultsWaitForTheRatingWindow) {
     GameData::hasRate = false;
     gc->setState(GameState::Complete);
     e.runFrames(61);  // 3 s to the results
     ASSERT_NE(UIComplete::instance, nullptr);
     EXPECT_FALSE(UIComplete::instance->buttonsEnabled);
+    ASSERT_NE(UIRate::instance, nullptr);
+    EXPECT_TRUE(GameData::hasRate) << "counts as shown from the moment it opens";
     e.runFrames(32);  // 0.5 s to the count-up, 1 s of counting
+    EXPECT_FALSE(UIComplete::instance->buttonsEnabled);
+    UIRate::instance->noRate();
+    e.runFrames(1);
     EXPECT_TRUE(UIComplete::instance->buttonsEnabled);
+    EXPECT_EQ(UIRate::instance, nullptr);
 }
 
 // A cup won in a career race brings the confetti onto the results screen on a good device, and

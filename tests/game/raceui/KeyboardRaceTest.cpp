@@ -62,6 +62,8 @@ protected:
         registerRaceScenes(*e, RaceSceneOptions{false});
         MotoData::init();
         GameData::init();
+        // A rider past the race lessons: this race is about the keys, not the tutorial's freeze.
+        for (int step : {3, 7}) GameData::setHasPassTutorial(step, true);
         GlobalData::init();
         GlobalData::isGoodDevice = false;
         GlobalData::currentTrackID = 1;
