@@ -205,7 +205,7 @@ void AIControl::fixedUpdate() {
     next2Point = currentTargetCursor + 2;
     if (next2Point >= n) next2Point -= n;
 
-    const Vec3 target = getCurrentTarget();
+    const Vec3 target = aimPoint();
     pointLocalPos = boxCol ? boxCol->inverseTransformPoint(target) : transform().inverseTransformPoint(target);
 
     if (needResetAI()) resetAIPos();
@@ -231,6 +231,30 @@ void AIControl::fixedUpdate() {
     else if (noForwardMoto && !isChangeRoad) getCurrentRoad();
     calculateSteer();
     calculateSpeedCtrl();
+}
+
+Vec3 AIControl::aimPoint() const {
+    const auto& l = line(currentRoad);
+    const int n = static_cast<int>(l.size());
+    if (n < 3) return getCurrentTarget();
+    // The cursor moves on only when the bike is most of the way to its target, so the target
+    // can be a couple of metres ahead: aimed at that closely, a fraction of a metre off the line
+    // is a wide bearing, and at speed the rider would jink (and brake for the "hard turn") at
+    // every waypoint. It aims at least a short time's riding ahead along its lane instead.
+    const float reach = std::clamp(bikeSpeed() / 3.6f * AIM_TIME, AIM_MIN, AIM_MAX);
+    const Vec3 pos = transform().position();
+    int i = ((currentTargetCursor % n) + n) % n;
+    Vec3 aim = l[static_cast<size_t>(i)];
+    for (int k = 0; k < 4 && glm::length(m::groundPlane(aim - pos)) < reach; ++k) {
+        const Vec3 next = l[static_cast<size_t>((i + 1) % n)];
+        // The point of the next segment at the wanted reach from the bike, or its end.
+        const float seg = glm::length(m::groundPlane(next - aim));
+        const float need = reach - glm::length(m::groundPlane(aim - pos));
+        if (seg > 1e-3f && need < seg) return aim + (next - aim) * (need / seg);
+        aim = next;
+        i = (i + 1) % n;
+    }
+    return aim;
 }
 
 void AIControl::lookAhead() {

@@ -21,6 +21,8 @@ class MotorController;
 
 class AIControl : public eng::Component {
 public:
+    // How far ahead along its lane the rider aims: this many seconds of riding, within limits (m).
+    static constexpr float AIM_TIME = 0.35f, AIM_MIN = 6.f, AIM_MAX = 20.f;
     // km/h under the bend's speed from which the rider stops opening the throttle.
     static constexpr float BEND_COAST_BAND = 4.f;
     float steer = 0.f, accel = 0.f;
@@ -73,6 +75,9 @@ public:
     float getPointIndexToPlayer() const;
     eng::Vec3 getCurrentTarget() const;
     eng::Vec3 getPreviousPoint() const;
+    // The point on the current lane the rider steers at: its target, or further along the lane
+    // when the target is too close to steer by.
+    eng::Vec3 aimPoint() const;
     bool existMotoIn(eng::Vec3 origin, eng::Vec3 dest) const;
     // The fastest this rider may go now (km/h) to take the road ahead on its lane: each waypoint's
     // bend allows sqrt(sideways grip x g x radius), and a bend further on allows more by what the

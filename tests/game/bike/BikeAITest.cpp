@@ -6,7 +6,10 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RigidBody.h"
 #include "game/bike/AIControl.h"
+#include "engine/physics/WheelCollider.h"
 #include "game/bike/MotorController.h"
+
+#include <cmath>
 
 TEST_F(BikeFixture, AComputerRiderLapsTheLoopTenTimesWithoutGettingStuck) {
     TestBike b = addBike(5, true);
@@ -161,4 +164,41 @@ TEST_F(BikeFixture, OvertakingPicksAFreeSideLaneOrBrakesWhenBothAreTaken) {
         for (eng::Object* o : {b.object, ahead, left, right})
             if (o) engine->destroyImmediate(o);
     }
+}
+
+// A fast bike on the loop: the middle line reads as a 50 m bend round the half circles and as
+// straight on the straights, and the rider is down to the speed the bend allows on its tyres'
+// sideways grip by the time it is in it, yet runs well above that on the straights.
+TEST_F(BikeFixture, AComputerRiderBrakesForTheBendAheadToTheSpeedItAllows) {
+    TestBike b = addBike(9, true);
+    b.ctrl->applyAttributes(180.f, 420.f, 700.f);
+    b.ai->setCanBrake();
+    steps(2);
+    ASSERT_TRUE(b.ctrl->wheelsBuilt());
+    auto nearest = [&](eng::Vec3 p) {
+        int best = 0;
+        for (int i = 0; i < b.ctrl->wayPointsCount; ++i)
+            if (glm::length(b.ctrl->mWayPoints[static_cast<size_t>(i)] - p) < glm::length(b.ctrl->mWayPoints[static_cast<size_t>(best)] - p))
+                best = i;
+        return best;
+    };
+    const float apexZ = 0.5f * TestLoop::STRAIGHT + TestLoop::RADIUS;
+    EXPECT_NEAR(b.ai->bendRadius(CurrentRoad::Mid, nearest({0.f, 0.f, apexZ})), TestLoop::RADIUS, 3.f);
+    EXPECT_GT(b.ai->bendRadius(CurrentRoad::Mid, nearest({TestLoop::RADIUS, 0.f, 0.f})), 1000.f);
+
+    const float grip = b.ctrl->wheelData()[0].wheelCol->grip.maxSidewaysCoefficient;
+    const float allowed = std::sqrt(b.ai->cornerGripRatio * grip * 9.81f * TestLoop::RADIUS) * 3.6f;
+    float inBend = 0.f, onStraight = 0.f;
+    for (int i = 0; i < 6000 && b.ctrl->hasPassedLaps < 3; ++i) {
+        steps(1);
+        const eng::Vec3 p = b.object->transform().position();
+        // Deep in a half circle (more than 35 m past its start), or on the east or west straight.
+        if (std::fabs(p.z) > 0.5f * TestLoop::STRAIGHT + 35.f) inBend = std::max(inBend, b.ctrl->speed);
+        if (std::fabs(p.z) < 0.5f * TestLoop::STRAIGHT) onStraight = std::max(onStraight, b.ctrl->speed);
+        ASSERT_FALSE(b.ctrl->isCrash) << "step " << i;
+    }
+    EXPECT_GE(b.ctrl->hasPassedLaps, 2);
+    EXPECT_LT(inBend, allowed * 1.1f) << "allowed " << allowed;
+    EXPECT_GT(onStraight, allowed + 25.f) << "allowed " << allowed;
+    EXPECT_EQ(b.ai->resetCount(), 0);
 }
