@@ -36,7 +36,9 @@ struct TriangleCollector : btTriangleCallback {
     TriangleCollector(NearbyTriangles& n, const btCollisionObject* o, const btTransform& t)
         : near(n), object(o), tr(t) {}
     void processTriangle(btVector3* t, int, int index) override {
-        NearbyTriangles::Triangle w{tr(t[0]), tr(t[1]), tr(t[2]), {}, 0, {}, {}, object, index};
+        NearbyTriangles::Triangle w = near.meshFrame
+                                          ? NearbyTriangles::Triangle{t[0], t[1], t[2], {}, 0, {}, {}, object, index}
+                                          : NearbyTriangles::Triangle{tr(t[0]), tr(t[1]), tr(t[2]), {}, 0, {}, {}, object, index};
         w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
         w.d = w.v0.dot(w.n);
         w.lo = w.v0;
@@ -80,9 +82,10 @@ bool BoxQuery::process(const btBroadphaseProxy* proxy) {
 } // namespace
 
 void NearbyTriangles::gather(btCollisionWorld& world, const btVector3& rayMin, const btVector3& rayMax, float margin,
-                             std::uint32_t rayMask, std::uint64_t now) {
+                             std::uint32_t rayMask, std::uint64_t now, bool inMeshFrame) {
     triangles.clear();
     others.clear();
+    meshFrame = inMeshFrame;
     btVector3 grow(margin, margin, margin);
     boxMin = rayMin - grow;
     boxMax = rayMax + grow;
@@ -93,13 +96,25 @@ void NearbyTriangles::gather(btCollisionWorld& world, const btVector3& rayMin, c
 }
 
 void NearbyTriangles::cast(RayCallback& ray) const {
-    const btVector3& from = ray.from;
-    const btVector3& to = ray.to;
+    btVector3 from = ray.from;
+    btVector3 to = ray.to;
     btVector3 rayLo = from, rayHi = from;
     rayLo.setMin(to);
     rayHi.setMax(to);
-    // The same test, tolerance and normal facing as Bullet's triangle ray cast, in world space.
+    const btCollisionObject* frameOf = nullptr;
+    // The same test, tolerance and normal facing as Bullet's triangle ray cast, in world space or
+    // in each mesh's frame (the triangles of one mesh were gathered together).
     for (const Triangle& t : triangles) {
+        if (meshFrame && t.object != frameOf) {
+            frameOf = t.object;
+            const btTransform toMesh = frameOf->getWorldTransform().inverse();
+            from = toMesh * ray.from;
+            to = toMesh * ray.to;
+            rayLo = from;
+            rayHi = from;
+            rayLo.setMin(to);
+            rayHi.setMax(to);
+        }
         if (!TestAabbAgainstAabb2(rayLo, rayHi, t.lo, t.hi)) continue;
         btScalar da = t.n.dot(from) - t.d, db = t.n.dot(to) - t.d;
         if (da * db >= btScalar(0)) continue;
@@ -114,7 +129,13 @@ void NearbyTriangles::cast(RayCallback& ray) const {
         if (p1.cross(p2).dot(n) < tolerance) continue;
         if (p2.cross(p0).dot(n) < tolerance) continue;
         n.normalize();
-        ray.take(t.object, -1, t.index, fraction, da <= btScalar(0) ? -n : n);
+        if (da <= btScalar(0)) n = -n;
+        if (meshFrame) {
+            // Reported as the world's test reports a mesh hit: turned into world space, normalised.
+            n = t.object->getWorldTransform().getBasis() * n;
+            n.safeNormalize();
+        }
+        ray.take(t.object, -1, t.index, fraction, n);
     }
     btTransform fromTr(btQuaternion::getIdentity(), from), toTr(btQuaternion::getIdentity(), to);
     for (const btCollisionObject* o : others)

@@ -31,6 +31,9 @@ struct NearbyTriangles {
     btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
     std::uint64_t epoch = 0;   // 0: never gathered
     std::uint32_t mask = 0;
+    // Triangles kept in their mesh's own frame and the ray taken into it, as the world's own
+    // ray test does (rounding included), rather than both in world space.
+    bool meshFrame = false;
     std::vector<Triangle> triangles;             // of static triangle meshes touching the box
     std::vector<const btCollisionObject*> others; // other static objects touching the box
 
@@ -42,7 +45,7 @@ struct NearbyTriangles {
     }
     // Gathers what lies in the box around the ray's bounds grown by `margin`.
     void gather(btCollisionWorld& world, const btVector3& rayMin, const btVector3& rayMax, float margin,
-                std::uint32_t rayMask, std::uint64_t now);
+                std::uint32_t rayMask, std::uint64_t now, bool inMeshFrame = false);
     // The ray against the gathered triangles and objects, hits going to `ray` as Bullet's own
     // cast would report them.
     void cast(RayCallback& ray) const;

@@ -403,7 +403,7 @@ void PhysicsWorld::Impl::castCached(physics::RayCallback& ray) {
         use = &rayNeighbourhoods[0];
         for (RayNeighbourhood& n : rayNeighbourhoods)
             if (n.lastUse < use->lastUse) use = &n;
-        use->near.gather(*world, lo, hi, RAY_NEIGHBOURHOOD_MARGIN, ray.mask, staticEpoch);
+        use->near.gather(*world, lo, hi, RAY_NEIGHBOURHOOD_MARGIN, ray.mask, staticEpoch, true);
         use->crowded = use->near.triangles.size() > RAY_NEIGHBOURHOOD_TRIANGLES;
         if (use->crowded) {
             use->near.triangles.clear();

@@ -119,15 +119,23 @@ TEST_F(Queries, RepeatedRaysAnswerAsTheWorldsTreesDoWhileTheStaticsChange) {
         ASSERT_EQ(hits, !all.empty()) << when << " from z " << from.z;
         if (!hits) return;
         EXPECT_EQ(hit.collider, all.front().collider) << when << " from z " << from.z;
-        EXPECT_NEAR(hit.distance, all.front().distance, 1e-4f) << when << " from z " << from.z;
+        EXPECT_NEAR(hit.distance, all.front().distance, 1e-5f) << when << " from z " << from.z;
+        EXPECT_LT(glm::length(hit.normal - all.front().normal), 1e-5f) << when << " from z " << from.z;
         EXPECT_EQ(hit.triangleIndex, all.front().triangleIndex) << when << " from z " << from.z;
     };
+    // A turned and lifted ramp of triangles beside the road, so that a mesh's frame is not the world's.
+    Object* ramp = e->createObject("ramp");
+    ramp->transform().setPosition({3.1f, 0.37f, -7.3f});
+    ramp->transform().setEulerAngles({7.f, 33.f, -4.f});
+    ramp->addComponent<MeshCollider>()->setMesh(gridMesh(3.f, 5, 0.f));
+    e->frame();
     int wallHits = 0, roadHits = 0;
     for (int i = 0; i < 120; ++i) {
         const float z = -20.f + 0.25f * static_cast<float>(i);
         const Vec3 at{0.3f, 1.f, z};
         expectSameAsTrees(at, {0, 0, 1}, 11.9f, "look-ahead");
         expectSameAsTrees(at, {0.2f, -1.f, 0.4f}, 3.f, "down to the road");
+        expectSameAsTrees(at + Vec3(2.9f, 0.f, 0.f), {0.13f, -1.f, 0.21f}, 3.f, "down to the ramp");
         RaycastHit hit;
         if (Physics::raycast(at, {0, 0, 1}, &hit, 11.9f, mask)) wallHits += hit.collider == wall;
         if (Physics::raycast(at, {0.2f, -1.f, 0.4f}, &hit, 3.f, mask)) roadHits += hit.collider == road;
