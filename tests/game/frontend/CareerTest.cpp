@@ -77,9 +77,13 @@ TEST_F(CareerFixture, BestRanksAndCupsComeFromTheStoreAlsoAfterTheListReappears)
         SCOPED_TRACE(k.levelID);
         const UILevelItem& it = card(k.levelID - 1);
         EXPECT_EQ(shown(it.rankObj), k.text != nullptr);
-        if (k.text) EXPECT_EQ(text(it.rankNum), k.text);
+        if (k.text) {
+            EXPECT_EQ(text(it.rankNum), k.text);
+        }
         EXPECT_EQ(shown(&it.cup->object()), k.cup >= 0);
-        if (k.cup >= 0) EXPECT_EQ(it.cup->mainTexture(), UICareerMode::instance->cupTexture[static_cast<size_t>(k.cup)]);
+        if (k.cup >= 0) {
+            EXPECT_EQ(it.cup->mainTexture(), UICareerMode::instance->cupTexture[static_cast<size_t>(k.cup)]);
+        }
     }
 }
 
