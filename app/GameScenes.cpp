@@ -7,10 +7,12 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DesktopHost.h"
 #include "engine/platform/GameLoop.h"
+#include "engine/platform/HostMessages.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UINavigation.h"
 #include "game/frontend/MainMenuScene.h"
 #include "game/gamedata/GameData.h"
+#include "game/gamedata/GlobalData.h"
 #include "game/race/GameController.h"
 #include "game/raceui/RaceScenes.h"
 #include "game/raceui/UIComplete.h"
@@ -27,6 +29,9 @@ public:
         if (now - _last < 1.0) return;
         _last = now;
         _host->pollNotifications();
+        // As a phone's host does when a video has loaded: the game learns that one is ready
+        // (the bridge keeps it off during the tutorial).
+        if (_host->videoReady() && !GlobalData::canPressVedioReward) eng::HostMessages::post("Platform", "setVideoButton", "1");
     }
 
 private:

@@ -4,6 +4,7 @@
 // field, or an unreadable file), printing `script:LINE: why` on standard error.
 #include "app/AppCommand.h"
 #include "app/GameScenes.h"
+#include "app/SponsorClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/gl/GLRenderer.h"
@@ -87,6 +88,7 @@ public:
         // against them before anything runs.
         registerMenuPanels();
         registerRaceResources();
+        SponsorClip::declareNames();
         _program = eng::UIScript::load(_file);
         if (!_program.ok()) {
             std::fprintf(stderr, "script:%d: %s\n", _program.errorLine, _program.error.c_str());

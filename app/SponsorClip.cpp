@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/UIArt.h"
 #include "engine/ui/UIBuild.h"
+#include "engine/ui/UINames.h"
 #include "sdk/mobileads/HouseAdNetwork.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ size_t& rotation() {
     return next;
 }
 } // namespace
+
+void SponsorClip::declareNames() { eng::UINames::declare("SponsorClip", {"countdown", "progress", "creative"}); }
 
 bool SponsorClip::available() { return !house().creatives().empty(); }
 
@@ -52,7 +55,6 @@ void SponsorClip::build() {
     _picture = UB::texture(r, "creative", mobileads::CreativeArt::paint(style, 16, 9), {960, 540}, {0, 0}, 1);
     UB::label(r, "sponsored", "SPONSORED", 16, UB::TEXT_DIM, {-340, 215}, 5, true);
     _countdown = UB::label(r, "countdown", "", 20, UB::TEXT, {330, 215}, 5, true);
-    UB::label(r, "headline", style.sponsor + "  -  " + style.headline, 22, UB::TEXT, {0, -195}, 5, true);
     _bar = UB::progressBar(r, "progress", {640, 8}, eng::Color(1, 1, 1, 0.25f), UB::ACCENT, {0, -222}, 5);
     eng::Log::infof("SponsorClip: playing {} for {} s", style.sponsor, LENGTH);
 }

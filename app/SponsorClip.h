@@ -22,6 +22,8 @@ public:
     static bool available();
     // Starts a clip over everything on the screen; `done` runs once, when it ends.
     static SponsorClip* play(eng::Engine& engine, std::function<void(bool watched)> done);
+    // Its widgets' names, for scripts.
+    static void declareNames();
 
     void update() override;
     void onDestroy() override;

@@ -78,6 +78,8 @@ void DesktopHost::setVideoPlayer(VideoPlayer player, VideoAvailable available) {
     _available = std::move(available);
 }
 
+bool DesktopHost::videoReady() const { return _player && (!_available || _available()) && !_videoPlaying; }
+
 bool DesktopHost::isPlainWebUrl(const std::string& url) {
     if (url.size() > MAX_URL_LENGTH) return false;
     size_t rest = 0;
@@ -188,7 +190,7 @@ std::optional<HostValue> DesktopHost::invoke(const std::string& method, const Ho
         return HostValue{false};
 
     if (method == "internalCanVedioBtShow") {
-        bool ready = _player && (!_available || _available()) && !_videoPlaying;
+        bool ready = videoReady();
         // The button's pressable state follows the host's message, as on a phone.
         HostMessages::post(BRIDGE, "setVideoButton", ready ? "1" : "0");
         return HostValue{ready};

@@ -48,6 +48,8 @@ public:
     std::optional<HostValue> invoke(const std::string& method, const HostArgs& args, HostResult result) override;
 
     void setVideoPlayer(VideoPlayer player, VideoAvailable available);
+    // A clip could be played now (a player is installed, it has something to show, none plays).
+    bool videoReady() const;
     void setUrlOpener(UrlOpener opener) { _openUrl = std::move(opener); }
     void setNotifier(Notifier notifier) { _notify = std::move(notifier); }
     // A clock for the calendar's day and the notification times (tests move it).

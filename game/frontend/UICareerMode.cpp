@@ -148,6 +148,9 @@ eng::Object* UICareerMode::create(eng::Object* parent) {
 void UICareerMode::awake() { instance = this; }
 
 void UICareerMode::onDestroy() {
+    // However the screen goes (hidden, replaced by another panel, left with the scene), the host's
+    // banner it showed goes with it.
+    Platform::hideFeatureView();
     if (instance == this) instance = nullptr;
 }
 
@@ -201,7 +204,6 @@ void UICareerMode::show() {
 }
 
 void UICareerMode::hide() {
-    Platform::hideFeatureView();
     if (eng::Engine* e = eng::Engine::current()) e->destroy(&object());
 }
 

@@ -33,7 +33,9 @@ void UIWallet::disableControl() {
 void UIWallet::refreshrewardVideoBt() {
     if (!btRewardVideo) return;
     // Without a host that offers videos there is nothing to watch: the button goes altogether.
-    if (!Platform::canShowVideoBt()) {
+    const bool offered = Platform::canShowVideoBt();
+    if (noVideo) noVideo->setActive(!offered);
+    if (!offered) {
         btRewardVideo->object().setActive(false);
         return;
     }
@@ -80,6 +82,10 @@ void UIWallet::build(UIWallet& wallet, bool gold) {
     UB::sprite(ready, "reward", {28, 28}, tint, {96, 0}, d + 4, gold ? eng::UIArt::gem(64) : eng::UIArt::coin(64));
     eng::Object* waiting = UB::node(b, "videoBack1");
     UB::label(waiting, "wait", "No video ready yet", 19, UB::TEXT, {0, 0}, d + 4, true);
+    auto* none = UB::label(c, "noVideo", "Sponsor clips are not available right now", 17, UB::TEXT_DIM, {90, -32}, d + 2, true);
+    none->overflow = eng::UILabel::Overflow::ResizeHeight;
+    none->width = 280;
+    wallet.noVideo = &none->object();
     wallet.btRewardVideo = bt;
     wallet.videoBack0 = ready;
     wallet.videoBack1 = waiting;

@@ -14,6 +14,7 @@ public:
     eng::UIButton* btRewardVideo = nullptr;
     eng::Object* videoBack0 = nullptr;  // a video can be watched
     eng::Object* videoBack1 = nullptr;  // no video is ready
+    eng::Object* noVideo = nullptr;     // said in the button's place when the host offers no videos
 
     void show();
     void hide();

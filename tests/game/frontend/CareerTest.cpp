@@ -2,6 +2,7 @@
 // the unlock animation after a race, and choosing a level.
 #include "GarageFixture.h"
 
+#include "engine/platform/ScriptedHost.h"
 #include "engine/ui/UINavigation.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
@@ -76,9 +77,13 @@ TEST_F(CareerFixture, BestRanksAndCupsComeFromTheStoreAlsoAfterTheListReappears)
         SCOPED_TRACE(k.levelID);
         const UILevelItem& it = card(k.levelID - 1);
         EXPECT_EQ(shown(it.rankObj), k.text != nullptr);
-        if (k.text) EXPECT_EQ(text(it.rankNum), k.text);
+        if (k.text) {
+            EXPECT_EQ(text(it.rankNum), k.text);
+        }
         EXPECT_EQ(shown(&it.cup->object()), k.cup >= 0);
-        if (k.cup >= 0) EXPECT_EQ(it.cup->mainTexture(), UICareerMode::instance->cupTexture[static_cast<size_t>(k.cup)]);
+        if (k.cup >= 0) {
+            EXPECT_EQ(it.cup->mainTexture(), UICareerMode::instance->cupTexture[static_cast<size_t>(k.cup)]);
+        }
     }
 }
 
@@ -140,8 +145,16 @@ TEST_F(CareerFixture, ChoosingALevelSetsTheRaceAndOpensTheGarage) {
     engine->runFrames(1);
     EXPECT_EQ(state(), GameState::CareerUI);
 
+    // The host's banner (offered once the rating dialog has been seen) shows with the list and
+    // goes when the list goes.
+    GameData::hasRate = true;
+    auto host = std::make_shared<eng::ScriptedHost>();
+    Platform::currentActivity = host;
+    UICareerMode::instance->show();
+    EXPECT_EQ(host->count("internalShowFeatureView"), 1);
     click("UICareerMode", "btTrack[2]");
     engine->runFrames(1);
+    EXPECT_GE(host->count("internalHideFeatureView"), 1);
     const LevelStruct& level = LevelData::levels[2];
     EXPECT_EQ(GlobalData::currentLevel, level);
     EXPECT_EQ(GlobalData::currentTrackID, level.trackID);

@@ -89,6 +89,9 @@ TEST_F(SettingsTest, NotificationsOffCancelsBothAtOnceOnSchedulesNothing) {
     click("UISetting", "btNotificationSwitch");
     const auto cancels = host->callsTo("internalCancelNotification");
     ASSERT_EQ(cancels.size(), 2u);
+    // The daily reminder and the come-back one.
+    EXPECT_EQ(cancels[0].args, (eng::HostArgs{std::int32_t{1}}));
+    EXPECT_EQ(cancels[1].args, (eng::HostArgs{std::int32_t{2}}));
     host->clearCalls();
     click("UISetting", "btNotificationSwitch");
     EXPECT_EQ(host->count("internalSetNotification"), 0);

@@ -33,6 +33,7 @@ TEST_F(WalletFixture, WithoutAHostThereIsNoVideoButton) {
         UIWallet* w = open(gold);
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(shown(w->btRewardVideo)) << gold;
+        EXPECT_TRUE(shown(w->noVideo)) << gold;
     }
     openGarage();
     EXPECT_FALSE(shown(garage().btRewardVideo));
@@ -47,6 +48,7 @@ TEST_F(WalletFixture, TheButtonFollowsWhetherAVideoIsReady) {
             UIWallet* w = open(gold);
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(shown(w->btRewardVideo));
+            EXPECT_FALSE(shown(w->noVideo));
             EXPECT_EQ(enabled(w->btRewardVideo), ready);
             EXPECT_EQ(shown(w->videoBack0), ready);
             EXPECT_EQ(shown(w->videoBack1), !ready);
