@@ -72,8 +72,12 @@ std::shared_ptr<eng::DesktopHost> bindDesktopHost(eng::Engine& engine) {
     return host;
 }
 
-int runWindowedGame(AppContext& ctx, const std::function<void(eng::GameLoop&)>& beforeRun) {
+int runWindowedGame(AppContext& ctx, const std::function<void(eng::GameLoop&)>& beforeRun, int width, int height) {
     eng::WindowOptions options;
+    if (width > 0 && height > 0) {
+        options.width = width;
+        options.height = height;
+    }
     if (ctx.frames >= 0) options.maxFrames = ctx.frames;
     options.width = ctx.windowWidth;
     options.height = ctx.windowHeight;

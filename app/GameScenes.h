@@ -21,5 +21,6 @@ void addMenuNavigation(eng::Engine& engine);
 std::shared_ptr<eng::DesktopHost> bindDesktopHost(eng::Engine& engine);
 
 // Opens the window at the main menu and runs until it closes; `beforeRun` sees the loop once the
-// window and the renderer exist (a script attaches itself there).
-int runWindowedGame(AppContext& ctx, const std::function<void(eng::GameLoop&)>& beforeRun = {});
+// window and the renderer exist (a script attaches itself there). A size of 0 keeps the default.
+int runWindowedGame(AppContext& ctx, const std::function<void(eng::GameLoop&)>& beforeRun = {}, int width = 0,
+                    int height = 0);

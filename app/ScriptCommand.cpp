@@ -80,10 +80,17 @@ class ScriptCommand : public AppCommand {
 public:
     void addOptions(CLI::App& app) override {
         app.add_option("--script", _file, "Play the game by the steps in FILE (click, type, key, wait, until, expect, shot...)");
+        app.add_option("--window-size", _size, "Window size of a windowed script run, WIDTHxHEIGHT (default 1280x720)");
     }
 
     int configure(AppContext&) override {
         if (_file.empty()) return 0;
+        // Pictures of the menus at other shapes of screen (4:3 to 21:9) come from here.
+        if (!_size.empty() && (std::sscanf(_size.c_str(), "%dx%d", &_width, &_height) != 2 || _width < 320 || _height < 240 ||
+                               _width > 8192 || _height > 8192)) {
+            std::fprintf(stderr, "--window-size must be WIDTHxHEIGHT, at least 320x240, not '%s'\n", _size.c_str());
+            return 2;
+        }
         // Every screen declares its field names when registered, so the script is checked
         // against them before anything runs.
         registerMenuPanels();
@@ -138,7 +145,7 @@ public:
                 // After the renderer, so a picture holds the frame just drawn.
                 runner = std::make_unique<eng::UIScriptRunner>(engine, _program, hooks);
                 quit = std::make_unique<QuitWhenDone>(engine, *runner);
-            });
+            }, _width, _height);
             if (!runner) return windowRc == 0 ? 1 : windowRc;
             runner->abort("the window closed before the script ended");
             rc = runner->exitCode();
@@ -155,6 +162,8 @@ private:
         else eng::Log::info("Script: every step passed");
     }
     std::string _file;
+    std::string _size;
+    int _width = 0, _height = 0;
     eng::ScriptProgram _program;
 };
 

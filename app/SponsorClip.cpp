@@ -53,22 +53,40 @@ void SponsorClip::build() {
     eng::Object* r = &root->object();
     UB::sprite(r, "black", {4000, 4000}, eng::Color(0, 0, 0, 1), {0, 0}, 0)->raycastTarget = true;
     _picture = UB::texture(r, "creative", mobileads::CreativeArt::paint(style, 16, 9), {960, 540}, {0, 0}, 1);
-    UB::label(r, "sponsored", "SPONSORED", 16, UB::TEXT_DIM, {-340, 215}, 5, true);
-    _countdown = UB::label(r, "countdown", "", 20, UB::TEXT, {330, 215}, 5, true);
-    _bar = UB::progressBar(r, "progress", {640, 8}, eng::Color(1, 1, 1, 0.25f), UB::ACCENT, {0, -222}, 5);
+    _root = root;
+    _sponsored = UB::label(r, "sponsored", "SPONSORED", 16, UB::TEXT_DIM, {0, 215}, 5, true);
+    _sponsored->pivot = {0.f, 0.5f};
+    _countdown = UB::label(r, "countdown", "", 20, UB::TEXT, {0, 215}, 5, true);
+    _countdown->pivot = {1.f, 0.5f};
+    _bar = UB::progressBar(r, "progress", {600, 8}, eng::Color(1, 1, 1, 0.25f), UB::ACCENT, {0, -222}, 5);
+    layout();
     eng::Log::infof("SponsorClip: playing {} for {} s", style.sponsor, LENGTH);
+}
+
+void SponsorClip::layout() {
+    // The corners' labels keep to the screen's edges from 4:3 to 21:9.
+    const float half = _root ? _root->activeWidth() * 0.5f : 400.f;
+    if (_sponsored) _sponsored->object().transform().setLocalPosition(eng::Vec3(-half + 28.f, 215.f, 0.f));
+    if (_countdown) _countdown->object().transform().setLocalPosition(eng::Vec3(half - 28.f, 215.f, 0.f));
 }
 
 void SponsorClip::update() {
     if (_finished) return;
+    layout();
     // Real time: the clip plays on while the game's clock is paused behind it.
     _elapsed += object().engine().time().unscaledDeltaTime();
     float t = std::clamp(_elapsed / LENGTH, 0.f, 1.f);
     if (_picture) {
         // A slow push-in and drift, the usual motion of a still-image spot.
-        float zoom = 1.f + 0.12f * t;
-        _picture->setSize({960.f * zoom, 540.f * zoom});
-        _picture->object().transform().setLocalPosition(eng::Vec3(-30.f * t, 8.f * std::sin(t * 3.1416f), 0.f));
+        // On screens narrower than the creative's 16:9 the whole picture shows between dark bars;
+        // on wider ones it covers the screen. Either way its lettering stays whole while it
+        // slowly pushes in.
+        const float screenW = _root ? _root->activeWidth() : 853.f;
+        const float base = screenW < 853.f ? screenW * 0.94f : screenW + 40.f;
+        const float zoom = 1.f + 0.05f * t;
+        _picture->setSize({base * zoom, base * 0.5625f * zoom});
+        const float drift = screenW < 853.f ? 0.f : 1.f;
+        _picture->object().transform().setLocalPosition(eng::Vec3(-10.f * t * drift, 4.f * std::sin(t * 3.1416f) * drift, 0.f));
     }
     if (_bar) _bar->setValue(t);
     int left = static_cast<int>(std::ceil(LENGTH - _elapsed));

@@ -11,6 +11,7 @@ namespace eng {
 class Engine;
 class UILabel;
 class UIProgressBar;
+class UIRoot;
 class UITexture;
 } // namespace eng
 
@@ -32,10 +33,13 @@ public:
 
 private:
     void build();
+    void layout();
     std::function<void(bool)> _done;
     float _elapsed = 0.f;
     bool _finished = false;
     size_t _creative = 0;
+    eng::UIRoot* _root = nullptr;
+    eng::UILabel* _sponsored = nullptr;
     eng::UITexture* _picture = nullptr;
     eng::UILabel* _countdown = nullptr;
     eng::UIProgressBar* _bar = nullptr;

@@ -14,6 +14,8 @@
 //   expect-store currentmoney 1500   the progress store holds that value
 //   shot docs/garage.png             a picture of the current frame, when something is drawn
 //
+// A "#" at the start of a line or after a blank begins a comment ("Rider#1" stays text).
+//
 // A panel is open while an active object named after its class exists; a field is a descendant
 // object of that name (or of one of the panel's declared views, see UINames::declareView), or,
 // while the panel is open, an active object of that name elsewhere (a highlight a screen draws

@@ -113,6 +113,36 @@ TEST_F(NavFixture, GamepadMovesPressesAndBIsTheBackKey) {
     EXPECT_FALSE(eng::Input::getKey(eng::Key::Escape));
 }
 
+TEST_F(NavFixture, TheStickStepsAtAPaceAndAFocusedSliderTakesLeftAndRight) {
+    // Held over, the stick moves one control at once and then one every repeat interval.
+    eng::Input::injectGamepadAxis(eng::GamepadAxis::LeftX, 1.f);
+    engine.frame();
+    EXPECT_EQ(focus(), "topLeft");
+    engine.frame();
+    EXPECT_EQ(focus(), "topLeft");
+    engine.runFrames(20);   // a third of a second
+    EXPECT_EQ(focus(), "topRight");
+    eng::Input::injectGamepadAxis(eng::GamepadAxis::LeftX, 0.f);
+    engine.runFrames(30);
+    EXPECT_EQ(focus(), "topRight");
+
+    eng::UISlider* volume = eng::UIBuild::slider(rootObject(), "volume", {200, 20}, eng::Color(0.2f, 0.2f, 0.2f, 1),
+                                                 eng::UIBuild::ACCENT, {100, 200});
+    volume->numberOfSteps = 11;
+    volume->setValue(0.5f);
+    engine.frame();
+    key(eng::Key::UpArrow);
+    EXPECT_EQ(focus(), "volume");
+    key(eng::Key::RightArrow);
+    EXPECT_NEAR(volume->value(), 0.6f, 1e-4f);
+    key(eng::Key::LeftArrow);
+    key(eng::Key::LeftArrow);
+    EXPECT_NEAR(volume->value(), 0.4f, 1e-4f);
+    EXPECT_EQ(focus(), "volume");
+    key(eng::Key::DownArrow);
+    EXPECT_EQ(focus(), "topRight");
+}
+
 TEST_F(NavFixture, TheMouseHidesTheRingAndAGateTurnsNavigationOff) {
     key(eng::Key::DownArrow);
     EXPECT_EQ(focus(), "topLeft");
