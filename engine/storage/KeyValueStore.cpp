@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <limits>
 #include <system_error>
 
 namespace eng {
@@ -151,6 +152,12 @@ struct KeyValueStore::Impl {
             switch (sqlite3_column_type(q.get(), 1)) {
             case SQLITE_INTEGER: {
                 sqlite3_int64 v = sqlite3_column_int64(q.get(), 1);
+                // Wrapped into 32 bits the value would be some other number; its default is safer.
+                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                    Log::warningf("KeyValueStore: key '{}' holds {}, beyond 32 bits; it reads as its default", key,
+                                  static_cast<long long>(v));
+                    break;
+                }
                 loaded[key] = static_cast<int>(v);
                 break;
             }

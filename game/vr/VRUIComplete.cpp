@@ -13,7 +13,8 @@
 int VRUIComplete::storedBest() {
     if (GameData::bestScore < 0) {
         eng::Log::warningf("VRUIComplete: the stored best score {} is negative; counting it as 0", GameData::bestScore);
-        GameData::bestScore = 0;
+        GameData::setBestScore(0);
+        GameData::saveData();
     }
     return GameData::bestScore;
 }

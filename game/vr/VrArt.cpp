@@ -260,7 +260,8 @@ eng::Object* bikeFront(eng::Object* parent) {
         m->append(*eng::Primitives::cylinder(0.024f, 0.13f, 10), at({x + (x < 0 ? 0.f : -0.13f), 0.f, 0.f}, {0.f, 0.f, -90.f}), black);
     m->append(*eng::Primitives::cube({0.34f, 0.16f, 0.3f}), at({0.f, -0.08f, 0.05f}), paint);
     m->append(*eng::Primitives::cylinder(0.07f, 0.05f, 18), at({0.f, 0.05f, 0.02f}, {-60.f, 0.f, 0.f}), black);
-    m->append(*eng::Primitives::cylinder(0.06f, 0.052f, 18), at({0.f, 0.052f, 0.02f}, {-60.f, 0.f, 0.f}), Color(0.95f, 0.95f, 0.9f, 1.f));
+    m->append(*eng::Primitives::cylinder(0.06f, 0.052f, 18), at({0.f, 0.052f, 0.02f}, {-60.f, 0.f, 0.f}), Color(0.12f, 0.14f, 0.18f, 1.f));
+    m->append(*eng::Primitives::cube({0.008f, 0.05f, 0.004f}), at({0.01f, 0.085f, 0.045f}, {-60.f, 0.f, -35.f}), Color(1.f, 0.45f, 0.1f, 1.f));
     m->append(*eng::Primitives::cube({0.42f, 0.22f, 0.5f}), at({0.f, -0.25f, -0.25f}), shade(paint, 0.8f));
     m->name = "vrBikeFront";
     eng::Object* o = meshObject(parent, "handlebar", m, vertexLit());

@@ -184,7 +184,7 @@ void buildVRMode(eng::Engine& engine) {
     back->transform().setLocalPosition({0.f, VRCameraController::MOTO_BACK_REST_Y, 0.f});
     rider->motoBackUI = &back->transform();
     eng::Object* bar = VrArt::bikeFront(back);
-    bar->transform().setLocalPosition({0.f, -330.f, 620.f});
+    bar->transform().setLocalPosition({0.f, -190.f, 560.f});
     bar->transform().setLocalScale(Vec3(1000.f));
     rider->speedEffect = VrArt::speedLines(eyes);
     rider->engineAudio = source(riderObj, "engineAudio", EngineSound::makeLoop(), true, 0.55f);
