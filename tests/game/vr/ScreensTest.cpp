@@ -4,11 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "game/vr/UIVRHintWindow.h"
 #include "game/vr/UIVRPopWindow.h"
 #include "game/vr/VRLoading.h"
+#include "game/vr/VRTriggerBox.h"
+#include "game/vr/VrArt.h"
 
 #include <sqlite3.h>
 
@@ -138,6 +141,32 @@ TEST_F(ScreensTest, TheDialogsPublishThemselvesAndTheHintLeadsIntoTheRide) {
     engine->frame();
     EXPECT_EQ(engine->activeSceneName(), "VRLoading");
     EXPECT_EQ(VRLoading::nextLevelName, "VRMode");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreensTest, AMissingCarModelOrRoadTextureIsReportedAndStoodInFor) {
+    startRide();
+    eng::LogCapture log;
+    eng::Object* car = VrArt::car(nullptr, "strayCar", "vrCar/notThere");
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(log.contains("car model 'vrCar/notThere' is missing"));
+    EXPECT_TRUE(car->compareTag("AICar"));
+    EXPECT_NE(car->getComponent<VRTriggerBox>(), nullptr) << "the stand-in still ends a ride on touch";
+    EXPECT_NE(car->getComponentInChildren<eng::MeshRenderer>(), nullptr) << "and is drawn";
+
+    eng::MaterialPtr road = VrArt::roadMaterial("vrTexture/notThere");
+    EXPECT_TRUE(log.contains("texture 'vrTexture/notThere' is missing"));
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->mainTexture(), nullptr);
+    EXPECT_LT(road->color().r, 0.5f) << "plain asphalt";
+
+    log.clear();
+    VrArt::car(nullptr, "realCar", "vrCar/car1");
+    EXPECT_NE(VrArt::roadMaterial()->mainTexture(), nullptr);
+    EXPECT_FALSE(log.contains("missing")) << "the shipped model and texture are found";
 }
 
 } // namespace
