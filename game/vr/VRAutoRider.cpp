@@ -35,25 +35,35 @@ float VRAutoRider::chooseTarget() const {
     const eng::Vec3 p = rider->transform().position();
     const float v = rider->currentSpeed;
     const float traffic = VRGameController::instance ? VRGameController::instance->aiMoveSpeed : 15.f;
+    // Where every car is, read once for all the lines weighed below.
+    struct Car {
+        eng::Vec3 p;
+        bool oncoming;
+    };
+    std::array<Car, 32> seen{};
+    size_t n = 0;
+    if (VRAiPool* cars = VRAiPool::instance)
+        for (eng::Transform* c : cars->pool.usingList)
+            if (n < seen.size()) seen[n++] = {c->position(), c->forward().z < 0.f};
     float best = p.x, bestCost = 1e30f;
     for (float x : CANDIDATES) {
         float cost = std::abs(x - p.x) * 0.6f;
         // Time to cross over to this line, with a margin: a car that arrives sooner blocks it.
         const float crossing = std::abs(x - p.x) / 10.f + 0.8f;
-        if (VRAiPool* cars = VRAiPool::instance) {
-            for (eng::Transform* c : cars->pool.usingList) {
-                const eng::Vec3 cp = c->position();
-                if (std::abs(cp.x - x) > 2.6f) continue;
-                const bool oncoming = c->forward().z < 0.f;
-                const float closing = oncoming ? v + traffic : v - traffic;
+        {
+            for (size_t i = 0; i < n; ++i) {
+                const eng::Vec3 cp = seen[i].p;
+                // A car brushes the rider within 1.3 of its line; the rest is margin.
+                if (std::abs(cp.x - x) > 1.8f) continue;
+                const float closing = seen[i].oncoming ? v + traffic : v - traffic;
                 const float gap = cp.z - p.z;
                 if (gap < -4.f) continue;
                 const float t = closing > 0.1f ? gap / closing : (gap < 6.f ? 0.f : 1e9f);
                 if (t < lookAheadSeconds + crossing) cost += 1000.f + (lookAheadSeconds + crossing - t) * 100.f;
             }
             // Crossing a lane with a car beside the rider is as bad as hitting it.
-            for (eng::Transform* c : cars->pool.usingList) {
-                const eng::Vec3 cp = c->position();
+            for (size_t i = 0; i < n; ++i) {
+                const eng::Vec3 cp = seen[i].p;
                 const float lo = std::min(p.x, x) - 1.5f, hi = std::max(p.x, x) + 1.5f;
                 if (cp.x > lo && cp.x < hi && std::abs(cp.z - p.z) < 6.f && std::abs(cp.x - p.x) > 1.f) cost += 500.f;
             }
@@ -74,7 +84,10 @@ float VRAutoRider::chooseTarget() const {
 void VRAutoRider::update() {
     VRCameraController* rider = VRCameraController::instance;
     if (!rider || rider->hasStop || rider->isPlayCrashAnim) return;
-    targetX = chooseTarget();
+    if (++_sinceLook >= framesBetweenLooks) {
+        _sinceLook = 0;
+        targetX = chooseTarget();
+    }
     const float x = rider->transform().position().x;
     eng::Input::injectAcceleration({tiltTowards(x, targetX, rider->currentSpeed), 0.f, -1.f});
 }

@@ -9,6 +9,8 @@ public:
     float lookAheadSeconds = 2.6f;
     // The lateral x it is heading for.
     float targetX = 33.5f;
+    // It looks again every few frames, about as often as a rider's glance.
+    int framesBetweenLooks = 4;
 
     // The tilt that steers the rider at x with speed towards targetX.
     static float tiltTowards(float x, float targetX, float speed);
@@ -16,4 +18,7 @@ public:
 
     void update() override;
     void onDestroy() override;
+
+private:
+    int _sinceLook = 0;
 };
