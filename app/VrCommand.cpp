@@ -13,7 +13,6 @@
 #include "engine/input/Input.h"
 #include "engine/platform/GameLoop.h"
 #include "engine/platform/HostActivity.h"
-#include "game/frontend/MainMenuGameControl.h"
 #include "game/gamedata/AchievementData.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
@@ -81,7 +80,7 @@ public:
 private:
     // The ride pays gold and keeps the best score in the progress store, as from the menu.
     static bool prepareGameData() {
-        if (MainMenuGameControl::hasGlobalInit) return true;
+        // The menu, if the player goes there later, loads everything again in its own order.
         AchievementData::init();
         if (!LevelData::init() || !MotoData::init()) {
             eng::Log::error("VR: the game data tables could not be read");
@@ -89,7 +88,6 @@ private:
         }
         GameData::init();
         GlobalData::init();
-        MainMenuGameControl::hasGlobalInit = true;
         return true;
     }
 
@@ -98,11 +96,12 @@ private:
         if (ctx.frames >= 0) options.maxFrames = ctx.frames;
         options.eventHandlers.push_back(eng::Input::handleEvent);
         eng::Input::openDevices();
-        options.firstScene = "VRMode";
         eng::GameLoop loop(*ctx.engine, options);
         if (!loop.ok()) return 1;
+        // The host first: the ride's bridge binds it as it is built and asks it for the screen's size.
         auto host = bindDesktopHost(*ctx.engine);
         addMenuNavigation(*ctx.engine);
+        ctx.engine->loadScene("VRMode");
         int rc = loop.run();
         eng::HostPlayerClass::get().setCurrentActivity(nullptr);
         GameData::saveData();

@@ -33,6 +33,8 @@ void PostRender::start() {
     meshMaterial->doubleSided = true;
     layoutEyes(info.screenWidth, info.screenHeight);
     createScene();
+    Log::infof("PostRender: {} x {} pixels on a {:.1f} x {:.1f} cm screen, lenses {} pixels apart", screenWidth, screenHeight,
+               screenWidthCm, screenHeightCm, eyeSeperation);
 }
 
 void PostRender::layoutEyes(int widthPixels, int heightPixels) {

@@ -136,6 +136,9 @@ namespace VrScene {
 
 void buildVRMode(eng::Engine& engine) {
     VrArt::registerAssets();
+    // The host bridge, for a ride started straight from the command line; coming from the menu
+    // the menu's bridge is still there and this copy removes itself.
+    engine.createObject("Platform")->addComponent<Platform>();
     eng::RenderSettings& rs = eng::RenderSettings::current();
     rs.fog = true;
     rs.fogColor = FOG;
