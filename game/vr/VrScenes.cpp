@@ -256,7 +256,14 @@ void buildVRLoading(eng::Engine& engine) {
     UB::label(description, "title", "Put your phone in the viewer", 26, UB::TEXT, {0, 0}, 4, true);
     UB::label(description, "hint", "Lean to steer - coins pay gold - green drums boost - cars end the ride", 15, UB::TEXT_DIM,
               {0, -34}, 4);
-    loading->circleSprite = &UB::sprite(r, "circleSprite", {48, 48}, UB::ACCENT, {-40, -170}, 5, eng::UIArt::ring(64, 8))->object();
+    // Going back: only this line and the spinner show.
+    eng::Object* back = UB::node(r, "backToMenu", {0, 20});
+    UB::label(back, "title", "Back to the garage", 26, UB::TEXT, {0, 0}, 4, true);
+    back->setActive(VRLoading::nextLevelName == "MainMenu");
+    UB::sprite(r, "spinnerTrack", {48, 48}, Color(1.f, 1.f, 1.f, 0.15f), {-40, -170}, 4, eng::UIArt::ring(64, 8));
+    loading->circleSprite = UB::node(r, "circleSprite", {-40, -170});
+    UB::sprite(loading->circleSprite, "dot", {14, 14}, UB::ACCENT, {0, 20}, 5, eng::UIArt::circle(32));
+    UB::sprite(loading->circleSprite, "dot2", {10, 10}, UB::ACCENT, {14, 14}, 5, eng::UIArt::circle(32));
     loading->progressLabel = UB::label(r, "progress", "0%", 22, UB::TEXT, {20, -170}, 5, true);
     loading->description = description;
     loading->vrCamera = vrCamera;
