@@ -172,7 +172,7 @@ private:
             j["boosts"] = boosts;
             j["stage"] = stage;
             j["crashed"] = crashed;
-            j["maxSpeed"] = std::round(top * 10.f) / 10.f;
+            j["maxSpeed"] = std::round(static_cast<double>(top) * 10.0) / 10.0;
             std::cout << j.dump() << std::endl;
         } else {
             std::printf("VR ride: %.1f s, score %lld, best %d, coins %d, boosts %d, stage %d, %s, top speed %.1f\n", rode,
