@@ -50,7 +50,10 @@ void PostRender::layoutEyes(int widthPixels, int heightPixels) {
 
     stereoScreen = std::make_shared<RenderTexture>(screenWidth, screenHeight, postRenderCamDepth);
     meshMaterial->setMainTexture(stereoScreen->colorTexture());
-    for (Camera* eye : _eyes) eye->targetTexture = stereoScreen;
+    for (Camera* eye : _eyes) {
+        eye->targetTexture = stereoScreen;
+        if (Eye* e = eye->object().getComponent<Eye>()) e->stereoScreen = stereoScreen;
+    }
 
     StereoDistortion::Grid g = StereoDistortion::buildGrid(l, coef, meshWidth, meshHeight);
     if (!distortionMesh) distortionMesh = std::make_shared<Mesh>();

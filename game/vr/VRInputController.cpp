@@ -31,7 +31,8 @@ void VRInputController::update() {
     const bool right = getKey(Key::D) || getKey(Key::RightArrow);
     const int held = (right ? 1 : 0) - (left ? 1 : 0);
     if (left || right) {
-        ratioX = keyboardStep(ratioX, held, eng::Time::deltaTime());
+        // Both keys at once pull equally both ways: the lean stays where it is.
+        if (held != 0) ratioX = keyboardStep(ratioX, held, eng::Time::deltaTime());
         return;
     }
     const float stick = deadZoned(eng::Input::gamepadAxis(eng::GamepadAxis::LeftX));
