@@ -11,12 +11,13 @@
 void VREyeAnchor::lateUpdate() {
     float x = static_cast<float>(side) * 200.f;
     if (post && root && post->screenHeight > 0) {
-        // The lens centres sit eyeSeperation pixels apart about the middle of the screen.
-        // On a large monitor the physical spacing crowds the middle; each group stays in its half.
+        // The lens centres sit eyeSeperation pixels apart about the middle. On a large monitor that
+        // crowds the middle, on a narrow one the edge: each eye's group (up to 240 units wide)
+        // stays whole inside its own half.
         const float unitsPerPixel = root->activeHeight() / static_cast<float>(post->screenHeight);
-        const float w = static_cast<float>(post->screenWidth);
-        const float px = std::clamp(0.5f * static_cast<float>(post->eyeSeperation), w / 6.f, w / 3.f);
-        x = static_cast<float>(side) * px * unitsPerPixel;
+        const float half = root->activeWidth() * 0.5f;
+        const float lens = 0.5f * static_cast<float>(post->eyeSeperation) * unitsPerPixel;
+        x = static_cast<float>(side) * std::clamp(lens, half * 0.4f, std::max(half * 0.4f, half - 120.f));
     }
     eng::Vec3 p = transform().localPosition();
     if (p.x != x || p.y != y) transform().setLocalPosition({x, y, p.z});
