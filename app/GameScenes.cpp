@@ -17,6 +17,7 @@
 #include "game/raceui/RaceScenes.h"
 #include "game/raceui/UIComplete.h"
 #include "game/raceui/UIPause.h"
+#include "game/vr/VrPanels.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ void registerGameScenes(eng::Engine& engine, AppContext&) {
     registerMainMenuScene(engine);
     // "Loading" and "Racing": the menu's way into a race and back.
     registerRaceScenes(engine);
+    // "VRLoading" and "VRMode", and the home page's two dialogs that lead there.
+    registerVrScenes(engine);
 }
 
 void addMenuNavigation(eng::Engine& engine) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 
+#include <memory>
+
 namespace eng {
 
 Object::Object(Engine& engine, std::string name, unsigned long long id)
@@ -54,12 +56,20 @@ void Object::onParentChanged() {
 }
 
 void Object::refreshActivity() {
-    std::vector<Object*> changed;
+    // Pooled objects are switched on and off all the time, so the lists are kept for reuse: one
+    // per nesting level, as a hook may change activity again while its own list is walked.
+    static thread_local std::vector<std::unique_ptr<std::vector<Object*>>> lists;
+    static thread_local size_t depth = 0;
+    if (lists.size() <= depth) lists.push_back(std::make_unique<std::vector<Object*>>());
+    std::vector<Object*>& changed = *lists[depth];
+    changed.clear();
+    ++depth;
     collectActivityChanges(changed);
     // Every flag in the subtree is current before the first hook runs, so a parent's onEnable
     // already sees its children active.
-    for (Object* o : changed)
-        if (_engine.isAlive(o)) o->deliverActivity();
+    for (size_t i = 0; i < changed.size(); ++i)
+        if (_engine.isAlive(changed[i])) changed[i]->deliverActivity();
+    --depth;
 }
 
 void Object::collectActivityChanges(std::vector<Object*>& changed) {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -245,7 +246,20 @@ std::optional<HostValue> DesktopHost::invoke(const std::string& method, const Ho
         if (const auto* v = argAt<std::int32_t>(args, 0)) _store.setInt(key, *v);
         return HostValue{};
     }
-    // Screen sizes and anything else: the game's defaults.
+    // The monitor's physical size from the display's DPI (the stereo view spaces the eyes by it);
+    // unknown without a video subsystem or a DPI, and then the game takes its default.
+    if (method == "GetScreenInchesWidth" || method == "GetScreenInchesHeight" || method == "GetScreenInches") {
+        SDL_DisplayMode mode{};
+        float ddpi = 0.f, hdpi = 0.f, vdpi = 0.f;
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetCurrentDisplayMode(0, &mode) != 0 ||
+            SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || hdpi <= 0.f || vdpi <= 0.f)
+            return std::nullopt;
+        const float w = static_cast<float>(mode.w) / hdpi, h = static_cast<float>(mode.h) / vdpi;
+        if (method == "GetScreenInchesWidth") return HostValue{w};
+        if (method == "GetScreenInchesHeight") return HostValue{h};
+        return HostValue{static_cast<double>(std::sqrt(w * w + h * h))};
+    }
+    // Anything else: the game's defaults.
     return std::nullopt;
 }
 
