@@ -69,7 +69,7 @@ TEST_F(ScreensTest, TheCountdownShowsFourToOneWhileThePanelSlidesIntoPlace) {
     EXPECT_EQ(panel->restartTime->text(), "1");
 }
 
-TEST_F(ScreensTest, ABestScoreStoredBeyondThirtyTwoBitsReadsAsItsDefault) {
+TEST_F(ScreensTest, ABestScoreStoredBeyondThirtyTwoBitsSaturatesAndNeverFalls) {
     eng::KeyValueStore::shared().close();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "progress.db").string().c_str(), &db), SQLITE_OK);
@@ -89,9 +89,11 @@ TEST_F(ScreensTest, ABestScoreStoredBeyondThirtyTwoBitsReadsAsItsDefault) {
     eng::LogCapture log;
     ASSERT_TRUE(eng::KeyValueStore::shared().open(dir / "progress.db"));
     GameData::init();
-    EXPECT_TRUE(log.contains("beyond 32 bits"));
-    EXPECT_EQ(GameData::bestScore, 0);
-    EXPECT_EQ(VRUIComplete::settleBest(321.f), 321);
+    // Read at the top of the range with one warning, not wrapped to another number; a short
+    // run afterwards cannot lower the stored best.
+    EXPECT_TRUE(log.contains("outside the 32-bit range"));
+    EXPECT_EQ(GameData::bestScore, 2147483647);
+    EXPECT_EQ(VRUIComplete::settleBest(321.f), 2147483647);
 }
 
 TEST_F(ScreensTest, LoadingTheMainMenuHidesTheRidesDescriptionAndViewer) {
