@@ -4,6 +4,7 @@
 // ads run there too unless --no-headless-ads says otherwise. In a window, a click on a house ad
 // opens its link in the user's browser; headless runs only log the link.
 #include "app/AppCommand.h"
+#include "game/adplacement/AdPlacementScene.h"
 #include "game/immersiveads/AdsBootstrapTemplate.h"
 #include "sdk/mobileads/DesktopLinkOpener.h"
 #include "sdk/mobileads/MobileAds.h"
@@ -17,6 +18,7 @@ public:
     }
     int configure(AppContext& ctx) override {
         AdsBootstrapTemplate::RegisterAdsStartup();
+        AdPlacementScene::Register();
         if (ctx.headless && !_noHeadlessAds) mobileads::MobileAds::SetHeadlessDisplay(true);
         if (!ctx.headless) mobileads::DesktopLinkOpener::Install();
         return 0;

@@ -1,0 +1,128 @@
+#include "game/adplacement/AdPlacementScene.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/render/Material.h"
+#include "engine/ui/UIArt.h"
+#include "engine/ui/UIBuild.h"
+#include "engine/ui/UIRectTransform.h"
+#include "game/adplacement/DEZOverlayAds.h"
+#include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
+#include "game/immersiveads/AdsBootstrapTemplate.h"
+#include "game/immersiveads/ImmersiveAdAnchor.h"
+#include "game/immersiveads/ImmersiveOverlayMgr.h"
+
+namespace UB = eng::UIBuild;
+
+namespace {
+// Overlays draw above the menus and the loading screen; the interstitial above everything.
+constexpr int OVERLAY_ORDER = 150;
+constexpr int INTERSTITIAL_ORDER = 200;
+
+eng::UIRoot* makeRoot(eng::Object* parent, const char* name, int order) {
+    eng::Object* o = eng::Engine::current()->createObject(name, parent);
+    o->setLayer(5);
+    auto* r = o->addComponent<eng::UIRoot>();
+    r->order = order;
+    return r;
+}
+
+// A host rectangle laid out against the screen: anchors, pivot, position and size as a canvas
+// layout writes them.
+eng::UIWidget* host(eng::Object* parent, const char* name, eng::Vec2 anchorMin, eng::Vec2 anchorMax, eng::Vec2 pivot,
+                    eng::Vec2 pos, eng::Vec2 sizeDelta) {
+    eng::UIWidget* w = UB::widget(parent, name, {1.f, 1.f});
+    auto* r = w->object().addComponent<eng::UIRectTransform>();
+    r->anchorMin = anchorMin;
+    r->anchorMax = anchorMax;
+    r->pivot = pivot;
+    r->anchoredPosition = eng::Vec3(pos, 0.f);
+    r->sizeDelta = sizeDelta;
+    r->apply();
+    return w;
+}
+
+OverlaySlot slot(const char* name, eng::UIWidget* h, eng::Vec2 anchor, eng::Vec2 pivot, eng::Vec3 pos, float scale) {
+    OverlaySlot s;
+    s.adName = name;
+    s.host = h;
+    s.adAnchorMin = s.adAnchorMax = anchor;
+    s.adPivot = pivot;
+    s.adAnchoredPosition = pos;
+    s.adScale = scale;
+    return s;
+}
+
+ImmersiveInterstitialPanelCanvas* buildInterstitial(eng::Object* parent, eng::UIWidget*& adHost) {
+    eng::UIRoot* root = makeRoot(parent, "InterstitialUI", INTERSTITIAL_ORDER);
+    eng::Object* panelObj = UB::node(&root->object(), "ImmersiveInterstitialPanelCanvas");
+    panelObj->setActive(false);
+    // The dim covers the whole screen and takes every tap meant for the screens below.
+    eng::UISprite* dim = UB::sprite(panelObj, "dim", {1.f, 1.f}, eng::Color(0.02f, 0.03f, 0.05f, 0.82f), {0, 0}, 0);
+    dim->raycastTarget = true;
+    dim->object().addComponent<eng::UIRectTransform>()->sizeDelta = {0.f, 0.f};
+    adHost = host(panelObj, "host_overlay_interstitial", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    eng::UIButton* close = UB::iconButton(panelObj, "btClose", eng::UIArt::cross(64), 44.f, eng::Color(0.22f, 0.25f, 0.32f, 1.f),
+                                          nullptr, {0, 0}, 60);
+    eng::UILabel* countdown = UB::label(panelObj, "countdown", "5", 26, UB::TEXT, {0, 0}, 62, true);
+    // The countdown sits on a dark disc, where the close button will appear.
+    UB::sprite(&countdown->object(), "disc", {44.f, 44.f}, eng::Color(0.f, 0.f, 0.f, 0.55f), {0, 0}, 61, eng::UIArt::circle(64));
+    auto* panel = panelObj->addComponent<ImmersiveInterstitialPanelCanvas>();
+    panel->dim = dim;
+    panel->closeButton = close;
+    panel->countdownLabel = countdown;
+    return panel;
+}
+} // namespace
+
+eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
+    eng::Engine* e = eng::Engine::current();
+    eng::Object* root = e->createObject("AdPlacement", parent);
+    root->addComponent<DEZOverlayAds>();
+
+    eng::UIRoot* ui = makeRoot(root, "AdOverlayUI", OVERLAY_ORDER);
+    eng::Object* hosts = &ui->object();
+    // Home page: a wide banner along the bottom edge, under the menu's buttons.
+    eng::UIWidget* mainHost = host(hosts, "host_overlay_main", {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {60.f, 6.f}, {400.f, 64.f});
+    // Loading: the whole screen; the layout keeps the card above the progress bar.
+    eng::UIWidget* loadingHost = host(hosts, "host_overlay_loading", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    // In race: the whole screen; the strip hangs from the top-left, under the race clock.
+    eng::UIWidget* playHost = host(hosts, "host_overlay_playgame", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    // Results: a card on the right, beside the standings.
+    eng::UIWidget* resultHost = host(hosts, "host_overlay_gameresult", {1.f, 0.5f}, {1.f, 0.5f}, {1.f, 0.5f}, {-14.f, 10.f}, {190.f, 170.f});
+
+    eng::UIWidget* interstitialHost = nullptr;
+    buildInterstitial(root, interstitialHost);
+
+    std::vector<OverlaySlot> slots{
+        slot(DEZOverlayAds::OverlayMain, mainHost, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 2.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(390.f)),
+        slot(DEZOverlayAds::OverlayLoading, loadingHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, 1.f),
+        slot(DEZOverlayAds::OverlayPlaygame, playHost, {0.f, 1.f}, {0.f, 1.f}, {0.f, -110.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(250.f)),
+        slot(DEZOverlayAds::OverlayGameResult, resultHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(180.f)),
+        slot(DEZOverlayAds::OverlayInterstitial, interstitialHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, 1.f),
+    };
+    e->createObject("ImmersiveOverlayMgr", root)->addComponent<ImmersiveOverlayMgr>(std::move(slots));
+    return root;
+}
+
+eng::Object* AdPlacementScene::BuildGarageSceneAds(eng::Engine& engine) {
+    eng::Object* root = engine.createObject(DEZOverlayAds::SceneAdRootName);
+    root->setActive(false);
+    // A billboard on the wall behind the turntable, facing the garage's close-up camera.
+    eng::Object* board = engine.createObject("GarageBillboard", root);
+    board->transform().setPosition({-1.25f, 1.05f, 3.2f});
+    auto* anchor = board->addComponent<ImmersiveAdAnchor>();
+    anchor->adName = AdsBootstrapTemplate::SceneGarage;
+    anchor->adScale = 0.9f;
+    auto mat = std::make_shared<eng::Material>(eng::ShaderKind::Unlit);
+    mat->name = "GarageBillboardScreen";
+    anchor->adDisplayMaterial = mat;
+    return root;
+}
+
+void AdPlacementScene::Register() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    AdsBootstrapTemplate::AddPart([](eng::Object* root) { BuildOverlays(root); });
+}
