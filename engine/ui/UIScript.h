@@ -12,6 +12,7 @@
 //   expect UICareerMode | expect-closed UIPopWindow
 //   expect-text UIPublic.moneyValue 1500
 //   expect-store currentmoney 1500   the progress store holds that value
+//   background                       the app goes to the background and comes back
 //   shot docs/garage.png             a picture of the current frame, when something is drawn
 //
 // A panel is open while an active object named after its class exists; a field is a descendant
@@ -31,7 +32,7 @@
 namespace eng {
 
 struct ScriptStep {
-    enum class Kind { Click, Type, Key, Hold, Release, Wait, Until, Expect, ExpectClosed, ExpectText, ExpectStore, Shot };
+    enum class Kind { Click, Type, Key, Hold, Release, Wait, Until, Expect, ExpectClosed, ExpectText, ExpectStore, Background, Shot };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string panel, field;   // click, until, expect*, expect-text

@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/ui/UIArt.h"
 #include "engine/ui/UIBuild.h"
+#include "engine/ui/UINames.h"
 #include "engine/ui/UIRectTransform.h"
 #include "game/adplacement/DEZOverlayAds.h"
 #include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
@@ -55,7 +56,9 @@ OverlaySlot slot(const char* name, eng::UIWidget* h, eng::Vec2 anchor, eng::Vec2
 
 ImmersiveInterstitialPanelCanvas* buildInterstitial(eng::Object* parent, eng::UIWidget*& adHost) {
     eng::UIRoot* root = makeRoot(parent, "InterstitialUI", INTERSTITIAL_ORDER);
-    eng::Object* panelObj = UB::node(&root->object(), "ImmersiveInterstitialPanelCanvas");
+    // The panel covers the screen, so its host and dim measure the screen through it.
+    eng::Object* panelObj = &host(&root->object(), "ImmersiveInterstitialPanelCanvas", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0},
+                                 {0, 0})->object();
     panelObj->setActive(false);
     // The dim covers the whole screen and takes every tap meant for the screens below.
     eng::UISprite* dim = UB::sprite(panelObj, "dim", {1.f, 1.f}, eng::Color(0.02f, 0.03f, 0.05f, 0.82f), {0, 0}, 0);
@@ -124,5 +127,7 @@ void AdPlacementScene::Register() {
     static bool added = false;
     if (added) return;
     added = true;
+    // Scripts may wait for the interstitial and press its close button.
+    eng::UINames::declare("ImmersiveInterstitialPanelCanvas", {"btClose", "countdown", "dim"});
     AdsBootstrapTemplate::AddPart([](eng::Object* root) { BuildOverlays(root); });
 }
