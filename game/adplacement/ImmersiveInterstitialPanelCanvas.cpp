@@ -61,13 +61,10 @@ bool ImmersiveInterstitialPanelCanvas::Show(std::function<void()> hide) {
         return false;
     }
     // The panel is laid out while active, so the host has its screen size before it is measured.
+    // The window may have changed shape while the panel was hidden: measure the host anew.
     object().setActive(true);
-    float w = host->width, h = host->height;
-    if (w <= 0.f || h <= 0.f) {
-        eng::UIRectTransform::forceUpdate(object());
-        w = host->width;
-        h = host->height;
-    }
+    eng::UIRectTransform::forceUpdate(object());
+    const float w = host->width, h = host->height;
     bool ok = false;
     if (w <= 0.f || h <= 0.f)
         eng::Log::warning("[ImmersiveInterstitialPanelCanvas] Host 尺寸无效");
