@@ -65,7 +65,7 @@ ImmersiveInterstitialPanelCanvas* buildInterstitial(eng::Object* parent, eng::UI
     dim->raycastTarget = true;
     dim->object().addComponent<eng::UIRectTransform>()->sizeDelta = {0.f, 0.f};
     adHost = host(panelObj, "host_overlay_interstitial", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    eng::UIButton* close = UB::iconButton(panelObj, "btClose", eng::UIArt::cross(64), 44.f, eng::Color(0.22f, 0.25f, 0.32f, 1.f),
+    eng::UIButton* close = UB::iconButton(panelObj, "btCloseAd", eng::UIArt::cross(64), 44.f, eng::Color(0.22f, 0.25f, 0.32f, 1.f),
                                           nullptr, {0, 0}, 60);
     eng::UILabel* countdown = UB::label(panelObj, "countdown", "5", 26, UB::TEXT, {0, 0}, 62, true);
     // The countdown sits on a dark disc, where the close button will appear.
@@ -85,11 +85,13 @@ eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
 
     eng::UIRoot* ui = makeRoot(root, "AdOverlayUI", OVERLAY_ORDER);
     eng::Object* hosts = &ui->object();
-    // Home page: a wide banner along the bottom edge, under the menu's buttons.
-    eng::UIWidget* mainHost = host(hosts, "host_overlay_main", {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {60.f, 6.f}, {400.f, 64.f});
+    // Home page: a wide banner in the bottom-left corner, under the menu's column of buttons and
+    // clear of the round buttons along the bottom-right edge.
+    eng::UIWidget* mainHost = host(hosts, "host_overlay_main", {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {44.f, 10.f}, {330.f, 56.f});
     // Loading: the whole screen; the layout keeps the card above the progress bar.
     eng::UIWidget* loadingHost = host(hosts, "host_overlay_loading", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    // In race: the whole screen; the strip hangs from the top-left, under the race clock.
+    // In race: the whole screen; the strip hangs from the top-left, under the position and lap
+    // panels and above the steering hint.
     eng::UIWidget* playHost = host(hosts, "host_overlay_playgame", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     // Results: a card on the right, beside the standings.
     eng::UIWidget* resultHost = host(hosts, "host_overlay_gameresult", {1.f, 0.5f}, {1.f, 0.5f}, {1.f, 0.5f}, {-14.f, 10.f}, {190.f, 170.f});
@@ -98,9 +100,9 @@ eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
     buildInterstitial(root, interstitialHost);
 
     std::vector<OverlaySlot> slots{
-        slot(DEZOverlayAds::OverlayMain, mainHost, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 2.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(390.f)),
+        slot(DEZOverlayAds::OverlayMain, mainHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(320.f)),
         slot(DEZOverlayAds::OverlayLoading, loadingHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, 1.f),
-        slot(DEZOverlayAds::OverlayPlaygame, playHost, {0.f, 1.f}, {0.f, 1.f}, {0.f, -110.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(250.f)),
+        slot(DEZOverlayAds::OverlayPlaygame, playHost, {0.f, 1.f}, {0.f, 1.f}, {0.f, -182.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(250.f)),
         slot(DEZOverlayAds::OverlayGameResult, resultHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(180.f)),
         slot(DEZOverlayAds::OverlayInterstitial, interstitialHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, 1.f),
     };
@@ -113,10 +115,10 @@ eng::Object* AdPlacementScene::BuildGarageSceneAds(eng::Engine& engine) {
     root->setActive(false);
     // A billboard on the wall behind the turntable, facing the garage's close-up camera.
     eng::Object* board = engine.createObject("GarageBillboard", root);
-    board->transform().setPosition({-1.25f, 1.05f, 3.2f});
+    board->transform().setPosition({1.45f, 1.15f, 3.2f});
     auto* anchor = board->addComponent<ImmersiveAdAnchor>();
     anchor->adName = AdsBootstrapTemplate::SceneGarage;
-    anchor->adScale = 0.9f;
+    anchor->adScale = 0.8f;
     auto mat = std::make_shared<eng::Material>(eng::ShaderKind::Unlit);
     mat->name = "GarageBillboardScreen";
     anchor->adDisplayMaterial = mat;
@@ -128,6 +130,6 @@ void AdPlacementScene::Register() {
     if (added) return;
     added = true;
     // Scripts may wait for the interstitial and press its close button.
-    eng::UINames::declare("ImmersiveInterstitialPanelCanvas", {"btClose", "countdown", "dim"});
+    eng::UINames::declare("ImmersiveInterstitialPanelCanvas", {"btCloseAd", "countdown", "dim"});
     AdsBootstrapTemplate::AddPart([](eng::Object* root) { BuildOverlays(root); });
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UISprite.h"
@@ -31,7 +32,11 @@ TEST_F(AdPlacementTest, CountdownRunsFiveToOneThenOffersClose) {
     EXPECT_TRUE(panel->closeButton->object().activeInHierarchy());
     EXPECT_FALSE(panel->countdownLabel->object().activeSelf());
 
-    panel->Close();
+    // The player's tap on the close button closes it.
+    auto* closeWidget = panel->closeButton->object().getComponent<eng::UIWidget>();
+    eng::UIWidget* top = eng::UIEventSystem::raycast(e(), closeWidget->screenCenter());
+    EXPECT_EQ(top, closeWidget) << (top ? top->object().name() : "nothing");
+    tap(closeWidget->screenCenter());
     EXPECT_FALSE(DEZOverlayAds::IsInterstitialShowing());
     EXPECT_FALSE(overlay->IsShowing("overlay_interstitial"));
     e().runFrames(3);
