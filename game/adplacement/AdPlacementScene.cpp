@@ -9,9 +9,11 @@
 #include "engine/ui/UIRectTransform.h"
 #include "game/adplacement/DEZOverlayAds.h"
 #include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
+#include "game/adplacement/ToolkitImmersivePointerUiHit.h"
 #include "game/immersiveads/AdsBootstrapTemplate.h"
 #include "game/immersiveads/ImmersiveAdAnchor.h"
 #include "game/immersiveads/ImmersiveOverlayMgr.h"
+#include "sdk/mobileads/AdComponents.h"
 
 namespace UB = eng::UIBuild;
 
@@ -82,6 +84,8 @@ eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
     eng::Engine* e = eng::Engine::current();
     eng::Object* root = e->createObject("AdPlacement", parent);
     root->addComponent<DEZOverlayAds>();
+    // Taps on the scene's 3D ads, wherever the UI leaves them uncovered.
+    root->addComponent<mobileads::WorldAdTapRelay>();
 
     eng::UIRoot* ui = makeRoot(root, "AdOverlayUI", OVERLAY_ORDER);
     eng::Object* hosts = &ui->object();
@@ -122,6 +126,9 @@ eng::Object* AdPlacementScene::BuildGarageSceneAds(eng::Engine& engine) {
     auto mat = std::make_shared<eng::Material>(eng::ShaderKind::Unlit);
     mat->name = "GarageBillboardScreen";
     anchor->adDisplayMaterial = mat;
+    // The garage's panels lie over parts of the view: a press on them never reaches the billboard.
+    auto* guard = root->addComponent<ImmersiveWorldClickGuard>();
+    guard->pointerUiHit = root->addComponent<ToolkitImmersivePointerUiHit>();
     return root;
 }
 

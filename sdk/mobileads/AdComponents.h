@@ -50,4 +50,17 @@ public:
     void onClick() override;
 };
 
+// The SDK's touch handling for 3D ads: a tap (press and release in one place) that the UI did not
+// take becomes a click through the measuring camera. Only a real press ends in a click.
+class WorldAdTapRelay : public eng::Component {
+public:
+    static constexpr float MAX_TAP_TRAVEL = 12.f;  // pixels
+    void update() override;
+
+private:
+    bool _pressed = false;
+    bool _uiTook = false;
+    eng::Vec2 _pressAt{0.f};
+};
+
 } // namespace mobileads
