@@ -17,9 +17,9 @@ bool isUnder(const eng::Transform* t, const eng::Transform* root) {
     return false;
 }
 
-bool alive(const eng::Transform* t) {
+bool alive(const ImmersiveWorldClickGuard::IgnoreEntry& i) {
     eng::Engine* e = eng::Engine::current();
-    return t && e && e->isAlive(&t->object()) && !t->object().isDestroyed();
+    return i.transform && e && e->isAlive(i.object) && i.object->id() == i.id && !i.object->isDestroyed();
 }
 
 void logChange(const char* tag, bool enabled, const std::string& topUi) {
@@ -40,18 +40,20 @@ eng::Vec3 ImmersivePointerInput::GetPointerScreenPos() {
 
 void ImmersiveWorldClickGuard::AddIgnoreUi(eng::Transform* ignore) {
     if (!ignore) return;
-    std::erase_if(ignoreUi, [](eng::Transform* t) { return !alive(t); });
-    if (std::find(ignoreUi.begin(), ignoreUi.end(), ignore) == ignoreUi.end()) ignoreUi.push_back(ignore);
+    std::erase_if(ignoreUi, [](const IgnoreEntry& i) { return !alive(i); });
+    for (const IgnoreEntry& i : ignoreUi)
+        if (i.transform == ignore) return;
+    ignoreUi.push_back({ignore, &ignore->object(), ignore->object().id()});
 }
 
 void ImmersiveWorldClickGuard::RemoveIgnoreUi(eng::Transform* ignore) {
     if (!ignore) return;
-    std::erase(ignoreUi, ignore);
+    std::erase_if(ignoreUi, [ignore](const IgnoreEntry& i) { return i.transform == ignore; });
 }
 
 bool ImmersiveWorldClickGuard::IsIgnored(eng::Transform* t) {
-    for (eng::Transform* i : ignoreUi)
-        if (alive(i) && isUnder(t, i)) return true;
+    for (const IgnoreEntry& i : ignoreUi)
+        if (alive(i) && isUnder(t, i.transform)) return true;
     return false;
 }
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 namespace eng {
+class Object;
 class Transform;
-}
+} // namespace eng
 
 class ImmersivePointerInput {
 public:
@@ -31,7 +32,14 @@ class ImmersiveWorldClickGuard : public eng::Component {
 public:
     ImmersivePointerUiHitBehaviour* pointerUiHit = nullptr;
     bool logOnChange = true;
-    std::vector<eng::Transform*> ignoreUi;
+    // UI that never blocks (a transparent full-screen panel, say). Entries remember their
+    // object so that a destroyed one is recognised without touching it.
+    struct IgnoreEntry {
+        eng::Transform* transform = nullptr;
+        const eng::Object* object = nullptr;
+        unsigned long long id = 0;
+    };
+    std::vector<IgnoreEntry> ignoreUi;
 
     void AddIgnoreUi(eng::Transform* ignore);
     void RemoveIgnoreUi(eng::Transform* ignore);
