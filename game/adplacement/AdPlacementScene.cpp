@@ -12,6 +12,7 @@
 #include "game/adplacement/ToolkitImmersivePointerUiHit.h"
 #include "game/immersiveads/AdsBootstrapTemplate.h"
 #include "game/immersiveads/ImmersiveAdAnchor.h"
+#include "game/immersiveads/ImmersiveInGameDisplayAdDebugOverlay.h"
 #include "game/immersiveads/ImmersiveOverlayMgr.h"
 #include "sdk/mobileads/AdComponents.h"
 
@@ -111,6 +112,21 @@ eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
         slot(DEZOverlayAds::OverlayInterstitial, interstitialHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, 1.f),
     };
     e->createObject("ImmersiveOverlayMgr", root)->addComponent<ImmersiveOverlayMgr>(std::move(slots));
+
+    // The developer's view of every slot (F4 in the window, or --ads-debug).
+    // On an object of its own: it reports the slots it is given, not the first ad it finds below.
+    auto* debug = e->createObject("ImmersiveAdDebugOverlay", root)->addComponent<ImmersiveInGameDisplayAdDebugOverlay>();
+    debug->moreAds = [] {
+        std::vector<std::pair<std::string, eng::Object*>> ads;
+        if (ImmersiveOverlayMgr* overlay = ImmersiveOverlayMgr::Instance())
+            for (const OverlaySlot& s : overlay->slots)
+                if (const auto* rt = overlay->RuntimeFor(s.adName); rt && rt->Ad && rt->Ad->GameObject())
+                    ads.emplace_back(s.adName + (rt->IsShowing ? " (showing)" : " (closed)"), rt->Ad->GameObject());
+        if (eng::Engine* engine = eng::Engine::current())
+            for (ImmersiveAdAnchor* a : engine->findObjectsOfType<ImmersiveAdAnchor>(true))
+                if (a->HasAd() && a->Ad()->GameObject()) ads.emplace_back(a->adName + " (3D)", a->Ad()->GameObject());
+        return ads;
+    };
     return root;
 }
 
