@@ -93,7 +93,7 @@ eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
     // Home page: a wide banner in the bottom-left corner, under the menu's column of buttons and
     // clear of the round buttons along the bottom-right edge.
     eng::UIWidget* mainHost = host(hosts, "host_overlay_main", {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {44.f, 10.f}, {330.f, 56.f});
-    // Loading: the whole screen; the layout keeps the card above the progress bar.
+    // Loading: the card sits in the track preview's frame, above the hint and the progress ring.
     eng::UIWidget* loadingHost = host(hosts, "host_overlay_loading", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     // In race: the whole screen; the strip hangs from the top-left, under the position and lap
     // panels and above the steering hint.
@@ -106,7 +106,7 @@ eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
 
     std::vector<OverlaySlot> slots{
         slot(DEZOverlayAds::OverlayMain, mainHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(320.f)),
-        slot(DEZOverlayAds::OverlayLoading, loadingHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, 1.f),
+        slot(DEZOverlayAds::OverlayLoading, loadingHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 40.f, 0.f}, 0.92f),
         slot(DEZOverlayAds::OverlayPlaygame, playHost, {0.f, 1.f}, {0.f, 1.f}, {0.f, -182.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(250.f)),
         slot(DEZOverlayAds::OverlayGameResult, resultHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(180.f)),
         slot(DEZOverlayAds::OverlayInterstitial, interstitialHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, 1.f),
