@@ -16,6 +16,9 @@
 #include "game/immersiveads/ImmersiveOverlayMgr.h"
 #include "sdk/mobileads/AdComponents.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace UB = eng::UIBuild;
 
 namespace {
@@ -56,6 +59,24 @@ OverlaySlot slot(const char* name, eng::UIWidget* h, eng::Vec2 anchor, eng::Vec2
     s.adScale = scale;
     return s;
 }
+
+// The results card keeps to the margin beside the standings, which is as wide as the screen
+// leaves: the card grows and shrinks with it, never over the standings.
+class ResultCardFit : public eng::Component {
+public:
+    static constexpr float STANDINGS_WIDTH = 566.f;  // the results panel and its shadow
+    static constexpr float GAP = 6.f;
+    static constexpr float MAX_WIDTH = 150.f;
+    eng::UIRoot* root = nullptr;
+    void update() override {
+        ImmersiveOverlayMgr* overlay = ImmersiveOverlayMgr::Instance();
+        if (!overlay || !root || !overlay->IsShowing(DEZOverlayAds::OverlayGameResult)) return;
+        const float margin = (root->activeWidth() - STANDINGS_WIDTH) / 2.f - 2.f * GAP;
+        const float scale = ImmersiveOverlayMgr::ScaleForTargetSize(std::clamp(margin, 60.f, MAX_WIDTH));
+        if (const auto* rt = overlay->RuntimeFor(DEZOverlayAds::OverlayGameResult); rt && std::fabs(rt->AppliedScale - scale) > 1e-4f)
+            overlay->TrySetShowingScale(DEZOverlayAds::OverlayGameResult, scale);
+    }
+};
 
 ImmersiveInterstitialPanelCanvas* buildInterstitial(eng::Object* parent, eng::UIWidget*& adHost) {
     eng::UIRoot* root = makeRoot(parent, "InterstitialUI", INTERSTITIAL_ORDER);
@@ -98,8 +119,10 @@ eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
     // In race: the whole screen; the strip hangs from the top-left, under the position and lap
     // panels and above the steering hint.
     eng::UIWidget* playHost = host(hosts, "host_overlay_playgame", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    // Results: a card on the right, beside the standings.
-    eng::UIWidget* resultHost = host(hosts, "host_overlay_gameresult", {1.f, 0.5f}, {1.f, 0.5f}, {1.f, 0.5f}, {-14.f, 10.f}, {190.f, 170.f});
+    // Results: a card in the right-hand margin beside the standings, hung from its right edge.
+    eng::UIWidget* resultHost = host(hosts, "host_overlay_gameresult", {1.f, 0.5f}, {1.f, 0.5f}, {1.f, 0.5f}, {-ResultCardFit::GAP, 20.f},
+                                     {ResultCardFit::MAX_WIDTH, 180.f});
+    resultHost->object().addComponent<ResultCardFit>()->root = ui;
 
     eng::UIWidget* interstitialHost = nullptr;
     buildInterstitial(root, interstitialHost);
@@ -108,7 +131,7 @@ eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
         slot(DEZOverlayAds::OverlayMain, mainHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(320.f)),
         slot(DEZOverlayAds::OverlayLoading, loadingHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 40.f, 0.f}, 0.92f),
         slot(DEZOverlayAds::OverlayPlaygame, playHost, {0.f, 1.f}, {0.f, 1.f}, {0.f, -182.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(250.f)),
-        slot(DEZOverlayAds::OverlayGameResult, resultHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(180.f)),
+        slot(DEZOverlayAds::OverlayGameResult, resultHost, {1.f, 0.5f}, {1.f, 0.5f}, {0.f, 0.f, 0.f}, ImmersiveOverlayMgr::ScaleForTargetSize(60.f)),
         slot(DEZOverlayAds::OverlayInterstitial, interstitialHost, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f, 0.f}, 1.f),
     };
     e->createObject("ImmersiveOverlayMgr", root)->addComponent<ImmersiveOverlayMgr>(std::move(slots));
