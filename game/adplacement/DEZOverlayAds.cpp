@@ -13,6 +13,7 @@
 #include "game/frontend/MainMenuGameControl.h"
 #include "game/gamedata/GlobalData.h"
 #include "game/host/Platform.h"
+#include "game/host/PlatformHooks.h"
 #include "game/immersiveads/ImmersiveAdAnchor.h"
 #include "game/immersiveads/ImmersiveAdInventory.h"
 #include "game/immersiveads/ImmersiveOverlayMgr.h"
@@ -185,7 +186,11 @@ bool DEZOverlayAds::IsInRace() { return GameController::instance && !GameControl
 // ---------------------------------------------------------------------------------------------
 // The component
 
-void DEZOverlayAds::awake() { instance = this; }
+void DEZOverlayAds::awake() {
+    instance = this;
+    // The host bridge starts rewarded videos; the trip to the video is no return from the background.
+    PlatformHooks::get().suppressNextResumeInterstitial = [] { SuppressNextResumeInterstitial(); };
+}
 
 void DEZOverlayAds::onDestroy() {
     UnhookAdClicks();

@@ -6,6 +6,7 @@
 #include "game/frontend/FakeLoading.h"
 #include "game/gamedata/GameEnums.h"
 #include "game/gamedata/GlobalData.h"
+#include "game/host/PlatformHooks.h"
 #include "game/race/GameController.h"
 
 using Outcome = mobileads::ScriptedAdNetwork::Outcome;
@@ -104,8 +105,9 @@ TEST_F(AdPlacementTest, NoInterstitialAfterAnAdClickOrAVideoWithinTwoSeconds) {
     EXPECT_FALSE(DEZOverlayAds::IsInterstitialShowing());
     EXPECT_TRUE(log->contains("[DEZOverlayAds] resume: no interstitial after an ad or a video"));
 
-    // A rewarded video sends the player away the same way.
-    DEZOverlayAds::SuppressNextResumeInterstitial();
+    // A rewarded video sends the player away the same way: the host bridge says so as it starts one.
+    ASSERT_TRUE(PlatformHooks::get().suppressNextResumeInterstitial);
+    PlatformHooks::get().suppressNextResumeInterstitial();
     goToBackgroundAndBack(e());
     EXPECT_FALSE(DEZOverlayAds::IsInterstitialShowing());
 
