@@ -38,6 +38,14 @@ TEST_F(AdPlacementTest, ShowRefusesWhileAdsAreOffAndForSlotsThatAreNotCanvas) {
     EXPECT_FALSE(mgr->Show("no_host"));
     EXPECT_TRUE(log->contains("[ImmersiveOverlayMgr] 未配置 slot: no_host"));
     EXPECT_TRUE(mgr->Show("overlay_main"));
+    // Switching ads off closes what shows; the ad is kept for when they are back.
+    const auto shown = mgr->RuntimeFor("overlay_main")->Ad;
+    TarnwickAds::SetAdsEnabled(false);
+    EXPECT_FALSE(mgr->IsShowing("overlay_main"));
+    EXPECT_FALSE(shown->GameObject()->activeSelf());
+    TarnwickAds::SetAdsEnabled(true);
+    EXPECT_TRUE(mgr->Show("overlay_main"));
+    EXPECT_EQ(mgr->RuntimeFor("overlay_main")->Ad, shown);
 }
 
 TEST_F(AdPlacementTest, ClosedAdComesBackUntilThePolicyAsksForAFreshOne) {
