@@ -4,7 +4,9 @@
 // ads run there too unless --no-headless-ads says otherwise. In a window, a click on a house ad
 // opens its link in the user's browser; headless runs only log the link.
 #include "app/AppCommand.h"
+#include "game/adplacement/AdPlacementScene.h"
 #include "game/immersiveads/AdsBootstrapTemplate.h"
+#include "game/immersiveads/ImmersiveInGameDisplayAdDebugOverlay.h"
 #include "sdk/mobileads/DesktopLinkOpener.h"
 #include "sdk/mobileads/MobileAds.h"
 
@@ -14,16 +16,20 @@ class AdsCommand : public AppCommand {
 public:
     void addOptions(CLI::App& app) override {
         app.add_flag("--no-headless-ads", _noHeadlessAds, "In --headless runs, leave immersive ads off (no display surface)");
+        app.add_flag("--ads-debug", _adsDebug, "Show the ad debug panel from the start (F4 toggles it in the window)");
     }
     int configure(AppContext& ctx) override {
         AdsBootstrapTemplate::RegisterAdsStartup();
+        AdPlacementScene::Register();
         if (ctx.headless && !_noHeadlessAds) mobileads::MobileAds::SetHeadlessDisplay(true);
         if (!ctx.headless) mobileads::DesktopLinkOpener::Install();
+        ImmersiveInGameDisplayAdDebugOverlay::defaultForceShow = _adsDebug;
         return 0;
     }
 
 private:
     bool _noHeadlessAds = false;
+    bool _adsDebug = false;
 };
 
 VELDRANE_APP_COMMAND(AdsCommand);

@@ -143,6 +143,8 @@ struct Parser {
             if (first.empty()) return fault(number, "expect-store takes a key and a value");
             step.field = std::string(first);
             step.text = std::string(tail);
+        } else if (word == "background") {
+            step.kind = K::Background;
         } else if (word == "shot") {
             step.kind = K::Shot;
             if (rest.empty()) return fault(number, "shot needs a file name");
@@ -497,6 +499,14 @@ void UIScriptRunner::tick() {
             if (*v != step.text) return fail(step, "the store holds " + step.field + " = '" + *v + "', not '" + step.text + "'");
             break;
         }
+        case K::Background:
+            // The app leaves for the background and comes straight back, as a phone's home
+            // button and the return to the game do.
+            _engine.sendApplicationFocus(false);
+            _engine.sendApplicationPause(true);
+            _engine.sendApplicationPause(false);
+            _engine.sendApplicationFocus(true);
+            break;
         case K::Shot:
             if (!_hooks.shot) {
                 Log::infof("Script: line {}: shot {} skipped, nothing is drawn in a headless run", step.line, step.text);

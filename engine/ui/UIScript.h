@@ -12,6 +12,7 @@
 //   expect UICareerMode | expect-closed UIPopWindow
 //   expect-text UIPublic.moneyValue 1500
 //   expect-store currentmoney 1500   the progress store holds that value
+//   background                       the app goes to the background and comes back
 //   shot docs/garage.png             a picture of the current frame, when something is drawn
 //
 // A "#" at the start of a line or after a blank begins a comment ("Rider#1" stays text).
@@ -33,7 +34,7 @@
 namespace eng {
 
 struct ScriptStep {
-    enum class Kind { Click, Type, Key, Hold, Release, Wait, Until, Expect, ExpectClosed, ExpectText, ExpectStore, Shot };
+    enum class Kind { Click, Type, Key, Hold, Release, Wait, Until, Expect, ExpectClosed, ExpectText, ExpectStore, Background, Shot };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string panel, field;   // click, until, expect*, expect-text

@@ -1,5 +1,7 @@
 #include "game/frontend/MainMenuGameControl.h"
 
+#include "game/adplacement/DEZOverlayAds.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -33,6 +35,8 @@ bool MainMenuGameControl::isVrBack = false;
 void MainMenuGameControl::awake() {
     // The ad library starts with the first menu and then lives on its own.
     AdsBootstrap::Ensure();
+    DEZOverlayAds::BindSceneAd(object().engine().find(DEZOverlayAds::SceneAdRootName));
+    DEZOverlayAds::SetSceneAd(false);
     instance = this;
     // The host bridge sits below the sound player; it reaches the one of the current scene here.
     PlatformHooks::get().playSound = [](AudioType type) {
@@ -147,6 +151,7 @@ void MainMenuGameControl::setState(GameState state, bool changePreviousState) {
         GlobalData::gameState = static_cast<int>(GameState::HomePage);
     if (changePreviousState) GlobalData::previousState = GlobalData::gameState;
     GlobalData::gameState = static_cast<int>(state);
+    DEZOverlayAds::SetSceneAd(state == GameState::SelectMoto);
     if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
         ui->isShowAchievement = false;
         ui->isShowGold = false;
@@ -163,6 +168,7 @@ void MainMenuGameControl::setState(GameState state, bool changePreviousState) {
 }
 
 void MainMenuGameControl::showAchievement() {
+    DEZOverlayAds::SetSceneAd(false);
     if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
         ui->isShowAchievement = true;
         ui->showAchievement();
@@ -170,6 +176,7 @@ void MainMenuGameControl::showAchievement() {
 }
 
 void MainMenuGameControl::showGold() {
+    DEZOverlayAds::SetSceneAd(false);
     if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
         ui->isShowGold = true;
         ui->showGold();
@@ -177,6 +184,7 @@ void MainMenuGameControl::showGold() {
 }
 
 void MainMenuGameControl::showMoney() {
+    DEZOverlayAds::SetSceneAd(false);
     if (UIControlInMainMenu* ui = UIControlInMainMenu::instance) {
         ui->isShowMoney = true;
         ui->showMoney();

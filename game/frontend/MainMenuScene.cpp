@@ -7,6 +7,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/ui/UIBuild.h"
+#include "game/adplacement/AdPlacementScene.h"
+#include "game/adplacement/DEZOverlayAds.h"
 #include "game/frontend/FakeLoading.h"
 #include "game/frontend/LoadingView.h"
 #include "game/frontend/MainMenuGameControl.h"
@@ -73,6 +75,8 @@ void buildMainMenuScene(eng::Engine& engine) {
 
     // The showroom's bike and rider on the turntable.
     if (control->garage) ShowroomModels::build(*control->garage);
+    // The garage's billboard ad, shown on the bike selection screen.
+    DEZOverlayAds::BindSceneAd(AdPlacementScene::BuildGarageSceneAds(engine));
 
     eng::UIRoot* root = eng::UIBuild::root(engine, "UIRoot");
     root->object().addComponent<UIControlInMainMenu>();

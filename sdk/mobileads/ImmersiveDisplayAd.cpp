@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/UISprite.h"
 #include "sdk/mobileads/AdComponents.h"
 #include "sdk/mobileads/ViewabilityInspector.h"
 
@@ -54,6 +55,20 @@ void ImmersiveDisplayAd::buildObject(eng::Object* parent) {
     const float aspect = std::max(_creative->aspect.ratio(), 0.01f);
     const eng::Vec2 size = canvas ? eng::Vec2(CANVAS_WIDTH, CANVAS_WIDTH / aspect) : eng::Vec2(WORLD_HEIGHT * aspect, WORLD_HEIGHT);
 
+    if (canvas) {
+        // Drawn by the UI over whatever its host covers; the widget is also its click area.
+        auto* picture = _object->addComponent<eng::UITexture>();
+        picture->setMainTexture(_creative->texture);
+        picture->setSize(size);
+        picture->depth = CANVAS_DEPTH;
+        picture->raycastTarget = true;
+        _object->addComponent<CanvasAdClickTarget>();
+        _object->addComponent<AdRect>()->sizeDelta = size;
+        _object->addComponent<AdClickCollider>()->size = size;
+        _object->addComponent<ViewabilityInspector>()->canvas = true;
+        return;
+    }
+
     auto mesh = std::make_shared<eng::Mesh>();
     mesh->name = "ImmersiveAdQuad";
     const float hx = size.x * 0.5f, hy = size.y * 0.5f;
@@ -69,22 +84,14 @@ void ImmersiveDisplayAd::buildObject(eng::Object* parent) {
     _material->doubleSided = false;
     _object->addComponent<eng::MeshRenderer>()->setSharedMaterial(_material);
 
-    if (canvas) {
-        auto* rect = _object->addComponent<AdRect>();
-        rect->sizeDelta = size;
-    }
     // Clicks on a 3D ad arrive through a physics ray cast against its box; a trigger, so the
-    // billboard never pushes anything. The click area mirrors it for ray tests without physics
-    // and for canvas ads, whose clicks come through the UI.
-    if (!canvas) {
-        auto* box = _object->addComponent<eng::BoxCollider>();
-        box->setIsTrigger(true);
-        box->setSize({size.x, size.y, 0.02f});
-    }
+    // billboard never pushes anything. The click area mirrors it for ray tests without physics.
+    auto* box = _object->addComponent<eng::BoxCollider>();
+    box->setIsTrigger(true);
+    box->setSize({size.x, size.y, 0.02f});
     auto* collider = _object->addComponent<AdClickCollider>();
     collider->size = size;
-    auto* inspector = _object->addComponent<ViewabilityInspector>();
-    inspector->canvas = canvas;
+    _object->addComponent<ViewabilityInspector>();
 }
 
 void ImmersiveDisplayAd::AttachTo(eng::Object* parent) {
@@ -169,20 +176,31 @@ AdRect* rectOf(eng::Object* o) { return o ? o->getComponent<AdRect>() : nullptr;
 
 void ImmersiveDisplayAd::SetAnchorMin(eng::Vec2 v) {
     check(AdOperation::SetLayout);
-    if (AdRect* r = rectOf(GameObject())) r->anchorMin = v;
+    if (AdRect* r = rectOf(GameObject())) {
+        r->anchorMin = v;
+        r->apply();
+    }
 }
 void ImmersiveDisplayAd::SetAnchorMax(eng::Vec2 v) {
     check(AdOperation::SetLayout);
-    if (AdRect* r = rectOf(GameObject())) r->anchorMax = v;
+    if (AdRect* r = rectOf(GameObject())) {
+        r->anchorMax = v;
+        r->apply();
+    }
 }
 void ImmersiveDisplayAd::SetPivot(eng::Vec2 v) {
     check(AdOperation::SetLayout);
-    if (AdRect* r = rectOf(GameObject())) r->pivot = v;
+    if (AdRect* r = rectOf(GameObject())) {
+        r->pivot = v;
+        r->apply();
+    }
 }
 void ImmersiveDisplayAd::SetAnchoredPosition(eng::Vec3 v) {
     check(AdOperation::SetLayout);
-    if (AdRect* r = rectOf(GameObject())) r->anchoredPosition = v;
-    if (eng::Object* o = GameObject()) o->transform().setLocalPosition(v);
+    if (AdRect* r = rectOf(GameObject())) {
+        r->anchoredPosition = v;
+        r->apply();
+    }
 }
 
 bool ImmersiveDisplayAd::IsClickable() const {

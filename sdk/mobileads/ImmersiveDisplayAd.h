@@ -31,6 +31,8 @@ public:
     static constexpr float WORLD_HEIGHT = 1.f;
     // UI width of a canvas ad at scale 1.
     static constexpr float CANVAS_WIDTH = 300.f;
+    // Drawing depth of a canvas ad inside its host's panel: above the host's own art.
+    static constexpr int CANVAS_DEPTH = 50;
 
     ImmersiveDisplayAd(std::shared_ptr<AdNetwork> network, AdLoadRequestInfo request,
                        std::shared_ptr<const AdCreative> creative, AdValue paidValue, AdEventHandlers handlers);

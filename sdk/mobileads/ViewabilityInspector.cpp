@@ -6,6 +6,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UIScreen.h"
+#include "engine/ui/UIWidget.h"
 #include "sdk/mobileads/AdComponents.h"
 #include "sdk/mobileads/ImmersiveDisplayAd.h"
 #include "sdk/mobileads/ImmersiveInGameDisplayAd.h"
@@ -46,15 +49,34 @@ ViewabilityResult ViewabilityInspector::PerformViewabilityCheck() const {
     r.visible = shown ? ok("Visible") : fail("Hidden", ad ? "ad is not shown or its object is inactive" : "no ad");
 
     if (canvas) {
-        // A canvas ad lies flat on the screen: it faces the viewer and its rectangle is inside its
-        // host, so only being shown with a non-zero size matters.
-        auto* rect = o.getComponent<AdRect>();
-        const eng::Vec3 s = o.transform().lossyScale();
-        const bool sized = rect && rect->width() * s.x > 0.f && rect->height() * s.y > 0.f;
+        // A canvas ad lies flat on the screen, drawn by its UI root: what counts is how much of
+        // its rectangle the screen holds, that it is not faded out, and that no other UI lies on
+        // top of its centre (a dialog over the banner hides it).
+        auto* picture = o.getComponent<eng::UIWidget>();
         r.angle = ok("FacingScreen");
-        r.onScreen = shown ? ok("OnScreen") : fail("OffScreen");
-        r.area = sized ? ok("Area=1.00") : fail("ZeroArea", "rectangle has no size");
-        r.occlusion = ok("NotOccluded");
+        if (!picture || !shown || picture->width <= 0.f || picture->height <= 0.f) {
+            r.onScreen = fail("OffScreen", picture ? "not shown" : "no picture");
+            r.area = fail("ZeroArea", "rectangle has no size");
+            r.occlusion = fail("NotMeasured");
+            return r;
+        }
+        const eng::Rect rect = picture->screenRect();
+        const eng::Vec2 screen = eng::UIScreen::size();
+        const float total = rect.width * rect.height;
+        const float w = std::max(0.f, std::min(rect.x + rect.width, screen.x) - std::max(rect.x, 0.f));
+        const float h = std::max(0.f, std::min(rect.y + rect.height, screen.y) - std::max(rect.y, 0.f));
+        const float fraction = total > 0.f ? w * h / total : 0.f;
+        r.onScreen = fraction > 0.f ? ok("OnScreen") : fail("OffScreen");
+        if (picture->finalAlpha() < MIN_ALPHA)
+            r.area = fail(fmt::format("Alpha={:.2f}", picture->finalAlpha()), "faded out");
+        else
+            r.area = fraction >= MIN_AREA_FRACTION ? ok(fmt::format("Area={:.2f}", fraction))
+                                                   : fail(fmt::format("Area={:.2f}", fraction), "less than half on screen");
+        eng::UIWidget* top = eng::UIEventSystem::raycast(o.engine(), picture->screenCenter());
+        if (top && top != picture)
+            r.occlusion = fail("Occluded", "UI on top: " + top->object().name());
+        else
+            r.occlusion = ok("NotOccluded");
         return r;
     }
 

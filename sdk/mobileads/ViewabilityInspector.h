@@ -37,6 +37,8 @@ public:
     static constexpr float MIN_VIEWABLE_SECONDS = 1.f;
     // A quad seen more edge-on than this is not counted.
     static constexpr float MAX_VIEW_ANGLE = 80.f;
+    // A canvas ad faded below this is not seen.
+    static constexpr float MIN_ALPHA = 0.5f;
 
     bool canvas = false;
     const char* typeName() const { return canvas ? "CanvasViewabilityInspector" : "ViewabilityInspector3D"; }
