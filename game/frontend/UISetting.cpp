@@ -9,6 +9,7 @@
 #include "game/frontend/MainMenuGameControl.h"
 #include "game/frontend/MenuLayout.h"
 #include "game/frontend/UIControlInMainMenu.h"
+#include "game/frontend/UIOptions.h"
 #include "game/gamedata/GameData.h"
 #include "game/host/Platform.h"
 #include "game/race/AudioController.h"
@@ -100,6 +101,8 @@ eng::Object* UISetting::create(eng::Object* parent) {
     s->notificationSelectedIcon = &UB::sprite(&s->btNotificationSwitch->object(), "notificationSelectedIcon", {36, 36}, UB::ACCENT,
                                               {0, 0}, d + 4, eng::UIArt::checkmark(64))->object();
 
+    s->btOptions = UB::button(p, "btOptions", "More options", {190, 34}, UB::SECONDARY, [s] { s->openOptions(); }, {0, -124}, d + 2);
+
     s->btClose = UB::iconButton(p, "btClose", eng::UIArt::cross(64), 44, Color(0.8f, 0.25f, 0.2f, 1.f), [s] { s->close(); },
                                 {200, 130}, d + 3);
     o->setActive(false);
@@ -164,6 +167,11 @@ void UISetting::notificationSwitch() {
     // Switching on schedules nothing: the bridge schedules them when the app next loses focus.
     if (!on) Platform::cancleAllNotification();
     GameData::saveData();
+}
+
+void UISetting::openOptions() {
+    press();
+    UIOptions::open();
 }
 
 void UISetting::close() {
