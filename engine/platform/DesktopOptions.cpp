@@ -233,35 +233,61 @@ DesktopOptions DesktopOptions::parse(std::string_view text, std::string_view sou
         }
     }
 
-    // The file's own bindings take their keys first, in the file's order; an action left at its
-    // defaults keeps those that no bound action took.
+    // The file's own bindings take their keys in the file's order; an action the file leaves
+    // alone keeps those of its default keys that no binding took. Taking the last key of such an
+    // action is refused: every action keeps a key.
     std::array<bool, RACE_ACTION_COUNT> fromFile{};
     for (auto& k : o.keys) k.clear();
-    for (size_t i = 0; i < bindings.size(); ++i) {
-        auto& [action, ks] = bindings[i];
+    auto name = [](int a) { return actions()[static_cast<size_t>(a)].name; };
+    for (auto& [action, ks] : bindings) {
         std::vector<Key> kept;
         for (Key k : ks) {
             RaceAction owner;
             if (o.actionOf(k, &owner)) {
-                Log::warningf("Options: {}: key.{} = {} is refused: {} is already bound to {}", source,
-                              actions()[static_cast<size_t>(action)].name, keyName(k), keyName(k), info(owner).name);
+                Log::warningf("Options: {}: key.{} = {} is refused: {} is already bound to {}", source, name(action), keyName(k),
+                              keyName(k), info(owner).name);
                 continue;
             }
             kept.push_back(k);
         }
-        if (kept.empty()) continue;   // falls back to the defaults below
+        if (kept.empty()) continue;   // falls back to its defaults below
         o.keys[static_cast<size_t>(action)] = kept;
         fromFile[static_cast<size_t>(action)] = true;
     }
+    auto takenByFile = [&](Key k) {
+        for (int a = 0; a < RACE_ACTION_COUNT; ++a)
+            if (fromFile[static_cast<size_t>(a)]) {
+                const auto& v = o.keys[static_cast<size_t>(a)];
+                if (std::find(v.begin(), v.end(), k) != v.end()) return a;
+            }
+        return -1;
+    };
     for (int i = 0; i < RACE_ACTION_COUNT; ++i) {
         if (fromFile[static_cast<size_t>(i)]) continue;
+        const auto& defaults = actions()[static_cast<size_t>(i)].defaults;
         std::vector<Key> kept;
-        for (Key k : actions()[static_cast<size_t>(i)].defaults)
-            if (!o.actionOf(k, nullptr)) kept.push_back(k);
-        if (kept.empty())
-            Log::warningf("Options: {}: every default key of {} is bound to another action; it has no key",
-                          source, actions()[static_cast<size_t>(i)].name);
+        for (Key k : defaults)
+            if (takenByFile(k) < 0) kept.push_back(k);
+        if (kept.empty()) {
+            // Its every default went to bindings in the file: those are refused instead.
+            for (Key k : defaults) {
+                const int a = takenByFile(k);
+                if (a < 0) continue;
+                Log::warningf("Options: {}: key.{} = {} is refused: {} is the only key of {}", source, name(a), keyName(k),
+                              keyName(k), name(i));
+                std::erase(o.keys[static_cast<size_t>(a)], k);
+                kept.push_back(k);
+            }
+        }
         o.keys[static_cast<size_t>(i)] = kept;
+    }
+    // A binding emptied that way goes back to whichever of its own defaults are free.
+    for (int i = 0; i < RACE_ACTION_COUNT; ++i) {
+        auto& ks = o.keys[static_cast<size_t>(i)];
+        if (!ks.empty()) continue;
+        for (Key k : actions()[static_cast<size_t>(i)].defaults)
+            if (!o.actionOf(k, nullptr)) ks.push_back(k);
+        if (ks.empty()) Log::warningf("Options: {}: {} has no key left", source, name(i));
     }
     return o;
 }

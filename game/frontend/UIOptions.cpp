@@ -31,16 +31,18 @@ void press() {
 Opts& opts() { return Opts::current(); }
 
 constexpr float ROW_TOP = 116.f, ROW_STEP = 30.f;
-constexpr float LEFT_CAPTION = -292.f, LEFT_CONTROL = -96.f, LEFT_VALUE = -14.f;
+constexpr float LEFT_CAPTION = -292.f, LEFT_CONTROL = -96.f, LEFT_VALUE = -8.f;
+// Sliders sit right of the longest caption and leave their thumb clear of the value.
+constexpr float SLIDER_X = -106.f, SLIDER_LENGTH = 80.f;
 constexpr float RIGHT_CAPTION = 16.f, RIGHT_CONTROL = 226.f;
-constexpr Vec2 CONTROL_SIZE{134, 26};
+constexpr Vec2 CONTROL_SIZE{130, 26};
 const Color ROW_BUTTON{0.27f, 0.33f, 0.45f, 1.f};
 const Color KEY_WAITING = UB::ACCENT;
 
 float rowY(int i) { return ROW_TOP - ROW_STEP * static_cast<float>(i); }
 
 eng::UILabel* caption(eng::Object* p, const std::string& name, const std::string& text, float x, float y, int depth) {
-    eng::UILabel* l = UB::label(p, name, text, 17, UB::TEXT, {x, y}, depth);
+    eng::UILabel* l = UB::label(p, name, text, 16, UB::TEXT, {x, y}, depth);
     l->pivot = {0.f, 0.5f};
     return l;
 }
@@ -52,11 +54,18 @@ eng::UILabel* valueLabel(eng::Object* p, const std::string& name, float y, int d
 }
 
 eng::UISlider* slider(eng::Object* p, const std::string& name, float y, int steps, UIOptions* owner, int depth) {
-    eng::UISlider* s = UB::slider(p, name, {CONTROL_SIZE.x - 30, 10}, Color(0.2f, 0.24f, 0.33f, 1.f), UB::ACCENT,
-                                  {LEFT_CONTROL - 12, y}, depth);
+    eng::UISlider* s = UB::slider(p, name, {SLIDER_LENGTH, 10}, Color(0.2f, 0.24f, 0.33f, 1.f), UB::ACCENT, {SLIDER_X, y}, depth);
     s->numberOfSteps = steps;
     (void)owner;
     return s;
+}
+
+// The row buttons are short: their captions get a size that reads at a glance.
+eng::UIButton* rowButton(eng::Object* p, const std::string& name, Vec2 size, std::function<void()> onClick, Vec2 at, int depth) {
+    eng::UIButton* b = UB::button(p, name, " ", size, ROW_BUTTON, std::move(onClick), at, depth);
+    if (eng::Object* l = b->object().find("label"))
+        if (auto* label = l->getComponent<eng::UILabel>()) label->fontSize = 15;
+    return b;
 }
 
 void setCaption(eng::UIButton* b, const std::string& text) {
@@ -115,7 +124,7 @@ eng::Object* UIOptions::create(eng::Object* parent) {
 
     auto buttonRow = [&](int row, const std::string& field, const std::string& text, std::function<void()> onClick) {
         caption(p, field + "Caption", text, LEFT_CAPTION, rowY(row), c);
-        return UB::button(p, field, " ", CONTROL_SIZE, ROW_BUTTON, std::move(onClick), {LEFT_CONTROL, rowY(row)}, c);
+        return rowButton(p, field, CONTROL_SIZE, std::move(onClick), {LEFT_CONTROL + 8, rowY(row)}, c);
     };
     s->btFullscreen = buttonRow(3, "btFullscreen", "Fullscreen", [s] { s->switchFullscreen(); });
     s->btWindowSize = buttonRow(4, "btWindowSize", "Window size", [s] { s->nextWindowSize(); });
@@ -130,8 +139,8 @@ eng::Object* UIOptions::create(eng::Object* parent) {
     for (int i = 0; i < eng::RACE_ACTION_COUNT; ++i) {
         const auto action = static_cast<eng::RaceAction>(i);
         caption(p, "keyCaption[" + std::to_string(i) + "]", Opts::info(action).label, RIGHT_CAPTION, rowY(i), c);
-        s->btKey[static_cast<size_t>(i)] = UB::button(p, "btKey[" + std::to_string(i) + "]", " ", {140, 26}, ROW_BUTTON,
-                                                      [s, action] { s->startRebind(action); }, {RIGHT_CONTROL, rowY(i)}, c);
+        s->btKey[static_cast<size_t>(i)] =
+            rowButton(p, "btKey[" + std::to_string(i) + "]", {140, 26}, [s, action] { s->startRebind(action); }, {RIGHT_CONTROL, rowY(i)}, c);
     }
 
     s->message = UB::label(p, "message", "", 16, UB::TEXT_DIM, {-130, -176}, c);
@@ -183,12 +192,14 @@ void UIOptions::close() {
 
 void UIOptions::refreshUI() {
     const Opts& o = opts();
-    // Setting the sliders calls their onChange; the values are the ones already held.
+    // Setting one slider calls its onChange, which must not read the others before they are set.
+    _refreshing = true;
     if (masterVolume) masterVolume->setValue(o.masterVolume / 100.f);
     if (musicVolume) musicVolume->setValue(o.musicVolume / 100.f);
     if (effectsVolume) effectsVolume->setValue(o.effectsVolume / 100.f);
     if (stickDeadZone) stickDeadZone->setValue(o.stickDeadZone / Opts::MAX_DEAD_ZONE);
     if (triggerDeadZone) triggerDeadZone->setValue(o.triggerDeadZone / Opts::MAX_DEAD_ZONE);
+    _refreshing = false;
     if (masterVolumeValue) masterVolumeValue->setText(percent(o.masterVolume));
     if (musicVolumeValue) musicVolumeValue->setText(percent(o.musicVolume));
     if (effectsVolumeValue) effectsVolumeValue->setText(percent(o.effectsVolume));
@@ -215,6 +226,7 @@ void UIOptions::changed() {
 }
 
 void UIOptions::sliderMoved() {
+    if (_refreshing) return;
     Opts& o = opts();
     if (masterVolume) o.masterVolume = toPercent(masterVolume->value());
     if (musicVolume) o.musicVolume = toPercent(musicVolume->value());

@@ -74,4 +74,5 @@ private:
     int _rebinding = -1;
     long long _rebindFrame = -1;   // the key that ends a rebind must not also press a button
     bool _unsaved = false;
+    bool _refreshing = false;
 };
