@@ -116,7 +116,7 @@ eng::Object* UIOptions::create(eng::Object* parent) {
         caption(p, field + "Caption", text, LEFT_CAPTION, rowY(row), c);
         sl = slider(p, field, rowY(row), 21, s, c);
         value = valueLabel(p, field + "Value", rowY(row), c);
-        sl->onChange = [s](float) { s->sliderMoved(); };
+        sl->onChange = [s, field](float) { s->sliderMoved(field); };
     };
     volumeRow(0, "masterVolume", "Master volume", s->masterVolume, s->masterVolumeValue);
     volumeRow(1, "musicVolume", "Music", s->musicVolume, s->musicVolumeValue);
@@ -225,14 +225,17 @@ void UIOptions::changed() {
     refreshUI();
 }
 
-void UIOptions::sliderMoved() {
+void UIOptions::sliderMoved(const std::string& field) {
     if (_refreshing) return;
     Opts& o = opts();
-    if (masterVolume) o.masterVolume = toPercent(masterVolume->value());
-    if (musicVolume) o.musicVolume = toPercent(musicVolume->value());
-    if (effectsVolume) o.effectsVolume = toPercent(effectsVolume->value());
-    if (stickDeadZone) o.stickDeadZone = std::round(stickDeadZone->value() * Opts::MAX_DEAD_ZONE * 100.f) / 100.f;
-    if (triggerDeadZone) o.triggerDeadZone = std::round(triggerDeadZone->value() * Opts::MAX_DEAD_ZONE * 100.f) / 100.f;
+    // Only the slider that moved: the others' positions are rounded to their steps and must not
+    // overwrite a value the file gave more finely.
+    auto zoneOf = [](eng::UISlider* s) { return std::round(s->value() * Opts::MAX_DEAD_ZONE * 100.f) / 100.f; };
+    if (field == "masterVolume" && masterVolume) o.masterVolume = toPercent(masterVolume->value());
+    else if (field == "musicVolume" && musicVolume) o.musicVolume = toPercent(musicVolume->value());
+    else if (field == "effectsVolume" && effectsVolume) o.effectsVolume = toPercent(effectsVolume->value());
+    else if (field == "stickDeadZone" && stickDeadZone) o.stickDeadZone = zoneOf(stickDeadZone);
+    else if (field == "triggerDeadZone" && triggerDeadZone) o.triggerDeadZone = zoneOf(triggerDeadZone);
     o.apply();
     if (masterVolumeValue) masterVolumeValue->setText(percent(o.masterVolume));
     if (musicVolumeValue) musicVolumeValue->setText(percent(o.musicVolume));

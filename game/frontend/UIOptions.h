@@ -6,6 +6,7 @@
 #include "engine/platform/DesktopOptions.h"
 
 #include <array>
+#include <string>
 
 namespace eng {
 class Object;
@@ -69,7 +70,7 @@ public:
     void update() override;
 
 private:
-    void sliderMoved();
+    void sliderMoved(const std::string& field);
     void changed();   // applies and saves
     int _rebinding = -1;
     long long _rebindFrame = -1;   // the key that ends a rebind must not also press a button
