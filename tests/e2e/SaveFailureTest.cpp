@@ -102,7 +102,7 @@ TEST(SaveFailure, RunsThatCannotKeepProgressExitNonZeroAndSayWhy) {
         EXPECT_EQ(r.exitCode, EXIT_SAVE_FAILED) << r.err;
         EXPECT_TRUE(says(r, c.why)) << r.err;
         // Standard error is a file too, so under the size limit its end is cut off.
-        if (c.options.fileSizeLimit < 0) EXPECT_TRUE(says(r, "progress could not be saved")) << r.err;
+        if (c.options.fileSizeLimit < 0) { EXPECT_TRUE(says(r, "progress could not be saved")) << r.err; }
     }
     EXPECT_EQ(fs::file_size(dir.path / "a-file"), 12u) << "the file in the way is left alone";
 }
