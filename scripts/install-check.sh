@@ -6,7 +6,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/ci-release}"
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DVELDRANE_TESTS=OFF -DVELDRANE_BENCH=OFF -DVELDRANE_WERROR=ON
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRANE_TESTS=OFF -DVELDRANE_BENCH=OFF -DVELDRANE_WERROR=ON
+fi
+# Only what the install holds: the program and its icons (CI time is shared with the tests).
+cmake --build "$build" --parallel "$(nproc)" --target veldrane veldrane_icons
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
