@@ -49,6 +49,8 @@ std::string fontconfigMatch(const char* family, bool bold) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    // The game asks twice at start and never again: fontconfig's caches are let go at once.
+    FcFini();
     return file;
 }
 
