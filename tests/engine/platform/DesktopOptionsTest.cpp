@@ -1,6 +1,7 @@
 // The options file: what a person writes is read back, what is bad falls back with a log line and
 // leaves the rest, and a key never does two things.
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DesktopOptions.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,33 @@ TEST(DesktopOptions, DefaultFileFollowsXdgConfigHome) {
     if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_CONFIG_HOME");
     if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesktopOptions, AppliedBindingsMakeTheChosenKeyRideAndFreeTheOldOne) {
+    eng::Input::reset();
+    DesktopOptions o;
+    ASSERT_TRUE(o.bindKey(RaceAction::Accelerate, Key::J));
+    ASSERT_TRUE(o.bindKey(RaceAction::RearView, Key::UpArrow));   // Up is free once J accelerates
+    o.stickDeadZone = 0.3f;
+    o.apply();
+    EXPECT_FLOAT_EQ(eng::Input::stickDeadZone(), 0.3f);
+    eng::Input::setKeyBindingsActive(true);
+    eng::Input::injectKey(Key::J, true);
+    eng::Input::beginFrame(0.1f);
+    // The game reads the usual keys: J is Up and W.
+    EXPECT_TRUE(eng::Input::getKey(Key::UpArrow));
+    EXPECT_TRUE(eng::Input::getKey(Key::W));
+    EXPECT_FALSE(eng::Input::getKey(Key::C));
+    eng::Input::injectKey(Key::J, false);
+    eng::Input::injectKey(Key::UpArrow, true);
+    eng::Input::beginFrame(0.1f);
+    EXPECT_TRUE(eng::Input::getKey(Key::C));          // Up now holds the rear view
+    EXPECT_FALSE(eng::Input::getKey(Key::UpArrow));   // and no longer accelerates
+    eng::Input::reset();
 }
 
 } // namespace
