@@ -10,6 +10,7 @@
 #include "tools/icon/GameIcon.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -22,8 +23,25 @@ public:
     }
 };
 
-std::filesystem::path picturesDir(const std::filesystem::path& dataDir) {
+// The desktop keeps its pictures folder in user-dirs.dirs as XDG_PICTURES_DIR="$HOME/Pictures".
+std::string userDirsPictures(const std::filesystem::path& configDir) {
+    std::ifstream in(configDir / "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (!line.starts_with(key) || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string v = line.substr(key.size(), line.size() - key.size() - 1);
+        const char* home = std::getenv("HOME");
+        if (v.starts_with("$HOME")) v = std::string(home ? home : "") + v.substr(5);
+        // Only an absolute folder: anything else is not a path this file format allows.
+        if (!v.empty() && v.front() == '/') return v;
+    }
+    return "";
+}
+
+std::filesystem::path picturesDir(const std::filesystem::path& dataDir, const std::filesystem::path& configRoot) {
     if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p) return std::filesystem::path(p) / "veldrane";
+    if (const std::string p = userDirsPictures(configRoot); !p.empty()) return std::filesystem::path(p) / "veldrane";
     return dataDir / "screenshots";
 }
 
@@ -56,14 +74,16 @@ public:
         options.apply();
         if (ctx.headless) return;
 
-        const std::filesystem::path configDir = eng::DesktopOptions::file().parent_path();
+        // The game's config folder, also when --options names a file elsewhere.
+        const std::filesystem::path configDir = eng::DesktopOptions::defaultFile().parent_path();
         eng::Input::setControllerMappingFile((configDir / "gamecontrollerdb.txt").string());
         const bool picture = _app->count("--screenshot") > 0;
         if (!picture) {
             ctx.windowWidth = options.windowWidth;
             ctx.windowHeight = options.windowHeight;
         }
-        const std::filesystem::path shots = picturesDir(ctx.dataDir);
+        // The desktop's config folder holds the game's (…/.config/veldrane).
+        const std::filesystem::path shots = picturesDir(ctx.dataDir, configDir.parent_path());
         ctx.windowSetup = [picture, shots, fullscreen = options.fullscreen](eng::WindowOptions& w) {
             constexpr int ICON_SIZE = 64;
             w.iconSize = ICON_SIZE;
