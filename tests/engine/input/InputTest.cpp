@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -332,6 +335,41 @@ TEST_F(InputFixture, BoundKeysReadAsTheKeysTheyStandForOnlyWhileActive) {
     engine.frame();
     EXPECT_TRUE(eng::Input::getKey(Key::J));
     EXPECT_FALSE(eng::Input::getKey(Key::W));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControllerMappings, TheUsersMappingFileIsReadWhenThePadsStart) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("veldrane-pads-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // A pad SDL has never heard of, as a user's gamecontrollerdb.txt would describe it.
+    const char* guid = "03000000aaaa0000bbbb000000000000";
+    std::ofstream(dir / "gamecontrollerdb.txt") << "# my pad\n" << guid
+        << ",Veldrane Test Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\n";
+    eng::LogCapture log;
+    eng::Log::setLevel(eng::LogLevel::Info);
+    eng::Input::setControllerMappingFile((dir / "gamecontrollerdb.txt").string());
+    eng::Input::openDevices();
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("Veldrane Test Pad"), std::string::npos);
+    SDL_free(mapping);
+    EXPECT_TRUE(log.contains("gamepad mappings read from"));
+    eng::Input::closeDevices();
+
+    // A missing file is no error.
+    log.clear();
+    eng::Input::setControllerMappingFile((dir / "none.txt").string());
+    eng::Input::openDevices();
+    eng::Input::closeDevices();
+    EXPECT_FALSE(log.contains(eng::LogLevel::Warning, "gamepad mappings"));
+    eng::Input::setControllerMappingFile("");
+    eng::Log::setLevel(eng::LogLevel::Warning);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+    fs::remove_all(dir);
 }
 
 } // namespace
