@@ -34,6 +34,8 @@ appstreamcli validate --no-net "$p/share/metainfo/org.veldrane.Veldrane.metainfo
 
 # The installed program on its own: no content path from the environment, a fresh data folder.
 unset VELDRANE_CONTENT_DIR
+# A fresh options folder too: the machine's own options must not change what is checked.
+export XDG_CONFIG_HOME="$work/config"
 run() { xvfb-run -a -s "-screen 0 1280x800x24" "$p/bin/veldrane" --data-dir "$work/data" --seed 7 "$@"; }
 # A frame with something on it is far larger as a PNG than a blank one (a few KB).
 drawn() { [ -s "$1" ] && [ "$(stat -c %s "$1")" -gt 40000 ] || fail "$1 is missing or blank"; }
