@@ -33,9 +33,10 @@ protected:
         click("UISetting", "btOptions");
     }
     void TearDown() override {
+        // The screen goes with the scene and may write what it holds: into the test's folder.
+        MenuFixture::TearDown();
         DesktopOptions::current() = DesktopOptions{};
         DesktopOptions::file() = DesktopOptions::defaultFile();
-        MenuFixture::TearDown();
     }
     std::string fileText() const {
         std::ifstream in(DesktopOptions::file());
