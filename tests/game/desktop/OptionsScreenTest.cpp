@@ -8,6 +8,7 @@
 #include "engine/platform/DesktopOptions.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UINames.h"
+#include "engine/ui/UINavigation.h"
 #include "engine/ui/UIProgressBar.h"
 #include "game/frontend/UIOptions.h"
 #include "game/frontend/UISetting.h"
@@ -61,6 +62,14 @@ TEST_F(OptionsScreenTest, OpensOverTheSettingsWithItsDeclaredFields) {
                           "btCameraShake", "stickDeadZone", "triggerDeadZone", "btResetKeys", "message", "btKey[0]", "btKey[8]"})
         EXPECT_NE(findIn(p, f), nullptr) << f;
     EXPECT_EQ(caption(UIOptions::instance->btKey[static_cast<size_t>(RaceAction::Brake)]), "Space");
+    // Keyboard and pad focus reach every control of the screen and nothing under it.
+    const auto focusable = eng::UINavigation::focusable(*engine);
+    EXPECT_EQ(focusable.size(), 5u + 4u + eng::RACE_ACTION_COUNT + 2u);   // sliders, switches, keys, reset and close
+    for (eng::UIWidget* w : focusable) {
+        bool inOptions = false;
+        for (eng::Transform* t = &w->transform(); t; t = t->parent()) inOptions |= &t->object() == p;
+        EXPECT_TRUE(inOptions) << w->object().name();
+    }
     EXPECT_EQ(caption(UIOptions::instance->btQuality), "Auto");
 }
 
