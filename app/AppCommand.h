@@ -2,11 +2,13 @@
 // How a feature adds its own command-line options and, when asked for, takes over the run.
 // Each lives in its own app/<Feature>Command.cpp and registers itself with VELDRANE_APP_COMMAND.
 #include "engine/core/Engine.h"
+#include "engine/platform/Window.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct AppContext {
     std::filesystem::path dataDir;
     eng::Engine* engine = nullptr;      // set before run()
     int windowWidth = 1280, windowHeight = 720;  // the game window's size at start
+    // Last touches to the game window's options before it opens (fullscreen, icon, F12 folder).
+    std::function<void(eng::WindowOptions&)> windowSetup;
 };
 
 class AppCommand {
@@ -27,6 +31,8 @@ public:
     // After the options are parsed and before the engine exists; a non-zero result ends the
     // program with that code (bad arguments).
     virtual int configure(AppContext& /*ctx*/) { return 0; }
+    // Once the engine and its sound and input services exist, before any scene is built.
+    virtual void engineReady(AppContext& /*ctx*/) {}
     // True when this command, as configured, runs the program instead of the default main menu.
     virtual bool takesOverRun() const { return false; }
     // Runs with the engine created and every scene registered; the result is the exit code.

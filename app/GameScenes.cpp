@@ -85,6 +85,7 @@ int runWindowedGame(AppContext& ctx, const std::function<void(eng::GameLoop&)>& 
     options.width = ctx.windowWidth;
     options.height = ctx.windowHeight;
     options.eventHandlers.push_back(eng::Input::handleEvent);
+    if (ctx.windowSetup) ctx.windowSetup(options);
     eng::Input::openDevices();
     // Built once the window exists, so the screen-sized UI lays out for the real screen.
     options.firstScene = "MainMenu";

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "app/DevOverlay.h"
+#include "engine/platform/DesktopOptions.h"
 #include "engine/platform/GameLoop.h"
 #include "game/bike/AIWayPointReader.h"
 #include "game/bike/AIControl.h"
@@ -187,13 +188,16 @@ private:
         scenes.autopilot = _autopilot;
         scenes.drawScreens = true;
         registerRaceScenes(*ctx.engine, scenes);
-        prepareSettings(GlobalData::isGoodDeviceFor(ctx.engine->systemInfo().systemMemoryMB, ctx.engine->systemInfo().graphicsMemoryMB));
+        // The player's quality choice, as in the menu's races.
+        prepareSettings(eng::DesktopOptions::current().goodDevice(
+            GlobalData::isGoodDeviceFor(ctx.engine->systemInfo().systemMemoryMB, ctx.engine->systemInfo().graphicsMemoryMB)));
         eng::WindowOptions options;
         if (ctx.frames >= 0) options.maxFrames = ctx.frames;
         options.width = ctx.windowWidth;
         options.height = ctx.windowHeight;
         options.eventHandlers.push_back(eng::Input::handleEvent);
         options.firstScene = "Racing";
+        if (ctx.windowSetup) ctx.windowSetup(options);
         eng::Input::openDevices();
         eng::GameLoop loop(*ctx.engine, options);
         if (!loop.ok()) {

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     // Services every run has; a headless run hears nothing and takes only injected input.
     eng::AudioSystem audio(engine, ctx.headless ? eng::AudioSystem::Mode::Silent : eng::AudioSystem::Mode::Device);
     eng::InputSystem input(engine);
+    for (AppCommand* c : appCommands()) c->engineReady(ctx);
     registerGameScenes(engine, ctx);
 
     int rc = 0;

@@ -6,6 +6,7 @@ function(veldrane_module target)
   add_library(${target} STATIC ${_srcs})
   target_include_directories(${target} PUBLIC ${VELDRANE_ROOT})
   target_compile_definitions(${target} PUBLIC VELDRANE_CONTENT_DIR="${VELDRANE_CONTENT_DIR}"
+                             VELDRANE_CONTENT_FROM_BIN="${VELDRANE_CONTENT_FROM_BIN}"
                              VELDRANE_VERSION="${PROJECT_VERSION}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()

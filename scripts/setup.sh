@@ -9,6 +9,7 @@ PACKAGES=(
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev
   fonts-dejavu-core libimgui-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libssl-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 sqlite3
+  libfontconfig-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -48,7 +48,8 @@ void AudioSource::pushSettings() {
     AudioBackend* b = backend();
     if (!_voice || !b) return;
     b->setLoop(_voice, _loop);
-    b->setVolume(_voice, _mute ? 0.f : _volume);
+    const float group = _system ? _system->groupVolume(_group) : 1.f;
+    b->setVolume(_voice, _mute ? 0.f : _volume * group);
     b->setPitch(_voice, _pitch);
 }
 
@@ -61,6 +62,11 @@ void AudioSource::setLoop(bool loop) {
     _loop = loop;
     pushSettings();
 }
+void AudioSource::setGroup(AudioGroup group) {
+    _group = group;
+    pushSettings();
+}
+
 void AudioSource::setVolume(float volume) {
     _volume = std::clamp(volume, 0.f, 1.f);
     pushSettings();

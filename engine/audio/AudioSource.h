@@ -13,6 +13,9 @@ namespace eng {
 class AudioSystem;
 class SilentAudioBackend;
 
+// Which of the player's volume settings a source follows (besides the master volume).
+enum class AudioGroup { Effects, Music };
+
 class AudioSource : public Component {
 public:
     AudioSource();
@@ -29,6 +32,8 @@ public:
     void setPitch(float pitch);
     bool mute() const { return _mute; }
     void setMute(bool mute);
+    AudioGroup group() const { return _group; }
+    void setGroup(AudioGroup group);
     // 0 plays at the listener (music, interface sounds), 1 at this object's position.
     float spatialBlend = 0.f;
     bool playOnAwake = false;
@@ -48,18 +53,19 @@ public:
     // Called by the audio system.
     void syncSpatial();
     void detachSystem();
+    void pushSettings();
 
 private:
     AudioBackend* backend() const;
     bool ensureVoice();
     void releaseVoice();
-    void pushSettings();
 
     AudioClipPtr _clip;
     bool _loop = false;
     float _volume = 1.f;
     float _pitch = 1.f;
     bool _mute = false;
+    AudioGroup _group = AudioGroup::Effects;
     int _voice = 0;
     AudioSystem* _system = nullptr;
     std::unique_ptr<SilentAudioBackend> _own;   // used when the engine has no audio system

@@ -55,6 +55,12 @@ void AudioSystem::addSource(AudioSource* s) {
 }
 void AudioSystem::removeSource(AudioSource* s) { std::erase(_sources, s); }
 
+void AudioSystem::setGroupVolume(AudioGroup group, float volume) {
+    _groupVolume[static_cast<size_t>(group)] = std::clamp(volume, 0.f, 1.f);
+    for (AudioSource* s : _sources)
+        if (s->group() == group) s->pushSettings();
+}
+
 void AudioSystem::beginFrame() {
     _backend->setPaused(AudioListener::pause());
     if (AudioListener* l = AudioListener::active()) {

@@ -6,8 +6,10 @@
 //
 //   eng::AudioSystem audio(engine, headless ? eng::AudioSystem::Mode::Silent : eng::AudioSystem::Mode::Device);
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,9 @@ public:
     AudioBackend& backend() { return *_backend; }
     bool isSilent() const { return _silent; }
     float masterVolume = 1.f;
+    // The music and effects volumes, 0..1, on top of each source's own.
+    float groupVolume(AudioGroup group) const { return _groupVolume[static_cast<size_t>(group)]; }
+    void setGroupVolume(AudioGroup group, float volume);
 
     void beginFrame() override;
 
@@ -43,6 +48,7 @@ private:
     std::unique_ptr<AudioBackend> _backend;
     bool _silent = true;
     std::vector<AudioSource*> _sources;
+    std::array<float, 2> _groupVolume{1.f, 1.f};
 };
 
 } // namespace eng

@@ -38,6 +38,26 @@ std::optional<std::filesystem::path> resolveText(std::string_view path) {
 }
 } // namespace
 
+std::filesystem::path findContentDir() {
+    if (const char* env = std::getenv("VELDRANE_CONTENT_DIR"); env && *env) return env;
+    std::error_code ec;
+#ifdef VELDRANE_CONTENT_FROM_BIN
+    // An installed program finds its content beside it (prefix/bin -> prefix/share/veldrane/content),
+    // wherever the prefix was put.
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = (exe.parent_path() / VELDRANE_CONTENT_FROM_BIN).lexically_normal();
+        if (std::filesystem::is_directory(installed / "gameData", ec)) return installed;
+    }
+#endif
+#ifdef VELDRANE_CONTENT_DIR
+    // A program run from its build tree reads the source tree's content.
+    return VELDRANE_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
 void setContentDir(std::filesystem::path dir) {
     state().contentDir = std::move(dir);
     state().contentDirSet = true;
@@ -47,12 +67,7 @@ void setContentDir(std::filesystem::path dir) {
 const std::filesystem::path& contentDir() {
     State& s = state();
     if (!s.contentDirSet) {
-        const char* env = std::getenv("VELDRANE_CONTENT_DIR");
-#ifdef VELDRANE_CONTENT_DIR
-        s.contentDir = env && *env ? env : VELDRANE_CONTENT_DIR;
-#else
-        s.contentDir = env && *env ? env : "content";
-#endif
+        s.contentDir = findContentDir();
         s.contentDirSet = true;
     }
     return s.contentDir;

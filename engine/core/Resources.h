@@ -20,7 +20,9 @@ class Object;
 
 namespace Resources {
 
-// The content folder: $VELDRANE_CONTENT_DIR, else the one the build was configured with.
+// The content folder: $VELDRANE_CONTENT_DIR, else the installed one beside the program
+// (../share/veldrane/content from its bin folder), else the one the build was configured with.
+std::filesystem::path findContentDir();
 void setContentDir(std::filesystem::path dir);
 const std::filesystem::path& contentDir();
 

@@ -18,6 +18,25 @@ float deadZoned(float v, float dead) {
     return std::copysign(std::min(1.f, (a - dead) / (1.f - dead)), v);
 }
 
+// SDL's raw stick (y down positive) through the round dead zone, y turned up positive.
+Vec2 radialStick(float x, float y, float dead) {
+    const float m = std::hypot(x, y);
+    if (m <= dead || m <= 0.f) return Vec2(0.f);
+    const float scaled = std::min(1.f, (m - dead) / (1.f - dead));
+    return Vec2(x / m * scaled, -y / m * scaled);
+}
+
+// What the frame reads of the keys: the physical keys through the bindings while they are on.
+std::bitset<KEY_COUNT> bound(const std::bitset<KEY_COUNT>& physical) {
+    const State& st = s();
+    if (!st.bindingsActive) return physical;
+    std::bitset<KEY_COUNT> out = physical & ~st.managedKeys;
+    for (const KeyBinding& b : st.bindings)
+        if (physical[idx(b.physical)])
+            for (Key k : b.as) out.set(idx(k));
+    return out;
+}
+
 float maxMagnitude(std::initializer_list<float> values) {
     float best = 0;
     for (float v : values)
@@ -38,12 +57,12 @@ float padRaw(bool horizontal) {
     if (horizontal) {
         float dpad = static_cast<float>(st.padHeld[static_cast<int>(GamepadButton::DpadRight)]) -
                      static_cast<float>(st.padHeld[static_cast<int>(GamepadButton::DpadLeft)]);
-        return maxMagnitude({deadZoned(st.padAxes[0], st.horizontalSettings.deadZone), dpad});
+        return maxMagnitude({radialStick(st.padAxes[0], st.padAxes[1], st.stickDeadZone).x, dpad});
     }
     float dpad = static_cast<float>(st.padHeld[static_cast<int>(GamepadButton::DpadUp)]) -
                  static_cast<float>(st.padHeld[static_cast<int>(GamepadButton::DpadDown)]);
-    float triggers = st.padAxes[5] - st.padAxes[4];
-    return maxMagnitude({-deadZoned(st.padAxes[1], st.verticalSettings.deadZone), dpad, triggers});
+    float triggers = deadZoned(st.padAxes[5], st.triggerDeadZone) - deadZoned(st.padAxes[4], st.triggerDeadZone);
+    return maxMagnitude({radialStick(st.padAxes[0], st.padAxes[1], st.stickDeadZone).y, dpad, triggers});
 }
 
 float smooth(float value, float target, const AxisSettings& a, float dt) {
@@ -126,6 +145,33 @@ AxisSettings& axisSettings(std::string_view name) {
     return name == "Vertical" ? s().verticalSettings : s().horizontalSettings;
 }
 
+void setDeadZones(float stick, float trigger) {
+    s().stickDeadZone = std::clamp(stick, 0.f, 0.9f);
+    s().triggerDeadZone = std::clamp(trigger, 0.f, 0.9f);
+}
+float stickDeadZone() { return s().stickDeadZone; }
+float triggerDeadZone() { return s().triggerDeadZone; }
+Vec2 leftStick() { return radialStick(s().padAxes[0], s().padAxes[1], s().stickDeadZone); }
+float trigger(GamepadAxis a) {
+    if (a != GamepadAxis::TriggerLeft && a != GamepadAxis::TriggerRight) return 0.f;
+    return deadZoned(s().padAxes[static_cast<int>(a)], s().triggerDeadZone);
+}
+
+void setKeyBindings(std::vector<KeyBinding> bindings, std::vector<Key> managed) {
+    State& st = s();
+    st.bindings.clear();
+    for (KeyBinding& b : bindings) {
+        if (!validKey(b.physical)) continue;
+        std::erase_if(b.as, [](Key k) { return !validKey(k); });
+        st.bindings.push_back(std::move(b));
+    }
+    st.managedKeys.reset();
+    for (Key k : managed)
+        if (validKey(k)) st.managedKeys.set(idx(k));
+}
+void setKeyBindingsActive(bool active) { s().bindingsActive = active; }
+bool keyBindingsActive() { return s().bindingsActive; }
+
 Vec2 mousePosition() { return s().mouse; }
 bool getMouseButton(int b) { return b >= 0 && b < MOUSE_BUTTONS && s().mouseHeld[b]; }
 bool getMouseButtonDown(int b) { return b >= 0 && b < MOUSE_BUTTONS && s().mouseDown[b]; }
@@ -181,9 +227,17 @@ void clearAcceleration() { s().accelReal = false; }
 
 void beginFrame(float dt) {
     State& st = s();
-    st.keysDown = st.keysPendingDown;
-    st.keysUp = st.keysPendingUp;
-    st.keysHeld = st.keysLive;
+    // A bound key's press and release read as the keys it stands for.
+    const std::bitset<KEY_COUNT> heldBefore = st.keysHeld;
+    st.keysHeld = bound(st.keysLive);
+    if (st.bindingsActive) {
+        const std::bitset<KEY_COUNT> downs = bound(st.keysPendingDown), ups = bound(st.keysPendingUp);
+        st.keysDown = downs & ~heldBefore;
+        st.keysUp = ups & ~st.keysHeld;
+    } else {
+        st.keysDown = st.keysPendingDown;
+        st.keysUp = st.keysPendingUp;
+    }
     st.keysPendingDown.reset();
     st.keysPendingUp.reset();
 

@@ -36,8 +36,12 @@ struct AxisSettings {
     float gravity = 3.f;       // units per second back to 0 when released
     float sensitivity = 3.f;   // units per second towards the pressed direction
     bool snap = true;          // reversing jumps through 0 at once
-    float deadZone = 0.19f;    // gamepad sticks
 };
+
+// The left stick's dead zone is round: a stick pushed diagonally wakes at the same distance as
+// one pushed straight, and the direction is kept. The triggers have their own.
+inline constexpr float DEFAULT_STICK_DEAD_ZONE = 0.19f;
+inline constexpr float DEFAULT_TRIGGER_DEAD_ZONE = 0.08f;
 
 namespace Input {
 
@@ -59,6 +63,26 @@ bool getButton(std::string_view name);
 bool getButtonDown(std::string_view name);
 bool getButtonUp(std::string_view name);
 AxisSettings& axisSettings(std::string_view name);   // "Horizontal" or "Vertical"
+// Dead zones as fractions of full travel, clamped to 0..0.9.
+void setDeadZones(float stick, float trigger);
+float stickDeadZone();
+float triggerDeadZone();
+// The left stick after the round dead zone, rescaled so that the edge of the zone reads 0 and full
+// travel 1 (y up positive); a trigger after its dead zone.
+Vec2 leftStick();
+float trigger(GamepadAxis a);
+
+// Key bindings: each entry makes a physical key read as every key in `as` (so a game reading the
+// usual keys follows the player's choice). Keys in `managed` that no entry names read as not
+// pressed while bindings are on. Off by default; a game turns them on where the bound actions
+// apply (the race) and off where the usual keys must work (menus, text).
+struct KeyBinding {
+    Key physical;
+    std::vector<Key> as;
+};
+void setKeyBindings(std::vector<KeyBinding> bindings, std::vector<Key> managed);
+void setKeyBindingsActive(bool active);
+bool keyBindingsActive();
 
 // Mouse: buttons 0 left, 1 right, 2 middle.
 Vec2 mousePosition();
@@ -91,6 +115,9 @@ void handleEvent(const SDL_Event& event);
 // Starts SDL's game-controller and sensor subsystems and opens the pads and the accelerometer
 // that are present. For the windowed game; headless runs and tests never call it.
 void openDevices();
+// A gamecontrollerdb.txt-style mapping file that openDevices() reads after starting SDL's game
+// controllers (a missing file is fine; a damaged one is logged). Empty for none.
+void setControllerMappingFile(std::string path);
 void closeDevices();
 
 // Injected input (tests, headless runs); takes effect at the next latch like real events.

@@ -2,6 +2,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
 
+#include <filesystem>
+
 #include <algorithm>
 
 namespace eng::Input {
@@ -97,12 +99,32 @@ void handleEvent(const SDL_Event& e) {
     }
 }
 
+namespace {
+std::string& mappingFile() {
+    static std::string path;
+    return path;
+}
+
+void loadControllerMappings() {
+    const std::string& path = mappingFile();
+    if (path.empty()) return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
+    const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
+    if (added < 0) Log::warningf("Input: cannot read the gamepad mappings in '{}': {}", path, SDL_GetError());
+    else Log::infof("Input: {} gamepad mappings read from '{}'", added, path);
+}
+} // namespace
+
+void setControllerMappingFile(std::string path) { mappingFile() = std::move(path); }
+
 void openDevices() {
     State& st = s();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
         Log::warningf("Input: gamepads and sensors unavailable: {}", SDL_GetError());
         return;
     }
+    loadControllerMappings();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;
         if (SDL_GameController* c = SDL_GameControllerOpen(i)) st.controllers.push_back(c);

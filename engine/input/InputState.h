@@ -57,6 +57,10 @@ struct State {
     bool textInputActive = false;
 
     AxisSettings horizontalSettings, verticalSettings;
+    float stickDeadZone = DEFAULT_STICK_DEAD_ZONE, triggerDeadZone = DEFAULT_TRIGGER_DEAD_ZONE;
+    std::vector<KeyBinding> bindings;
+    std::bitset<KEY_COUNT> managedKeys;
+    bool bindingsActive = false;
     float horizontal = 0, vertical = 0;   // smoothed keyboard parts
     std::set<std::string, std::less<>> warnedNames;
 

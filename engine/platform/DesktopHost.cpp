@@ -1,5 +1,7 @@
 #include "engine/platform/DesktopHost.h"
 
+#include "engine/platform/BrowserLink.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/HostMessages.h"
 #include "engine/storage/KeyValueStore.h"
@@ -19,7 +21,6 @@ extern char** environ;
 namespace eng {
 namespace {
 
-constexpr size_t MAX_URL_LENGTH = 2048;
 constexpr int BONUS_DAYS = 7;
 // The host's messages are addressed to the game's bridge object by this name.
 constexpr const char* BRIDGE = "Platform";
@@ -81,34 +82,13 @@ void DesktopHost::setVideoPlayer(VideoPlayer player, VideoAvailable available) {
 
 bool DesktopHost::videoReady() const { return _player && (!_available || _available()) && !_videoPlaying; }
 
-bool DesktopHost::isPlainWebUrl(const std::string& url) {
-    if (url.size() > MAX_URL_LENGTH) return false;
-    size_t rest = 0;
-    if (url.rfind("https://", 0) == 0) rest = 8;
-    else if (url.rfind("http://", 0) == 0) rest = 7;
-    else return false;
-    size_t hostEnd = url.find_first_of("/?#", rest);
-    std::string host = url.substr(rest, hostEnd == std::string::npos ? std::string::npos : hostEnd - rest);
-    if (host.empty()) return false;
-    for (char c : host)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':')) return false;
-    if (host.front() == '.' || host.front() == '-' || host.front() == ':') return false;
-    static const std::string allowed = "-._~:/?#[]@&+,=%";
-    for (size_t i = hostEnd == std::string::npos ? url.size() : hostEnd; i < url.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!std::isalnum(c) && allowed.find(static_cast<char>(c)) == std::string::npos) return false;
-    }
-    return true;
-}
+bool DesktopHost::isPlainWebUrl(const std::string& url) { return BrowserLink::isSafeBrowserUrl(url); }
 
 bool DesktopHost::openWithDesktop(const std::string& url) {
-    if (!isPlainWebUrl(url)) {
-        Log::warningf("DesktopHost: not opening '{}': only plain http(s) links open in the browser", clean(url));
-        return false;
-    }
-    // SDL hands the URL to the desktop's opener as one argument of a new process.
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::warningf("DesktopHost: the browser could not be started for {} ({})", url, SDL_GetError());
+    // The same way out as a clicked ad's link: one check, one opener.
+    std::string why;
+    if (!BrowserLink::open(url, &why)) {
+        Log::warningf("DesktopHost: not opening '{}': the link {}", BrowserLink::printable(url), why);
         return false;
     }
     Log::infof("DesktopHost: opened {} in the browser", url);

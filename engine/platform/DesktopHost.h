@@ -60,7 +60,7 @@ public:
     int pollNotifications();
     size_t pendingNotifications() const { return _pending.size(); }
 
-    // Only plain http:// and https:// links with a host and no spaces or control characters.
+    // Only plain http:// and https:// links (see BrowserLink::isSafeBrowserUrl).
     static bool isPlainWebUrl(const std::string& url);
     static bool openWithDesktop(const std::string& url);
     static bool notifyDesktop(const std::string& title, const std::string& message);

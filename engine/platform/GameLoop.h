@@ -9,6 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,8 +37,12 @@ public:
     // of the real windowed game for documentation and checks); empty turns it off.
     static void captureLastFrameTo(std::string pngPath);
 
+    // The file F12 writes in `dir` at `now`: veldrane_<date>_<time>.png, numbered when taken.
+    static std::filesystem::path screenshotFile(const std::filesystem::path& dir, std::time_t now);
+
 private:
-    void captureFrame(const std::string& path);
+    bool captureFrame(const std::string& path);
+    void saveScreenshot();
     Engine& _engine;
     WindowOptions _options;
     std::unique_ptr<Window> _window;

@@ -5,6 +5,8 @@
 namespace eng {
 
 namespace {
+Window* g_active = nullptr;
+
 bool tryContext(SDL_Window* w, SDL_GLContext& ctx, int profile, int major, int minor) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
@@ -16,7 +18,19 @@ bool tryContext(SDL_Window* w, SDL_GLContext& ctx, int profile, int major, int m
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::errorf("Window: no video device ({})", SDL_GetError());
+        Log::errorf("Window: no display could be opened ({}); is DISPLAY or WAYLAND_DISPLAY set? "
+                    "Use --headless to run without one", SDL_GetError());
+        return nullptr;
+    }
+    // SDL falls back to drivers that draw nowhere; a game nobody can see is a fault to report,
+    // unless the caller wants pictures only or the user asked for that driver.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (isInvisibleDriver(driver) && !options.allowOffscreen && !(asked && *asked)) {
+        Log::errorf("Window: no display could be opened (SDL found only its \"{}\" driver); is DISPLAY or "
+                    "WAYLAND_DISPLAY set? Use --headless, --screenshot, or SDL_VIDEODRIVER={} to run without one",
+                    driver, driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -44,14 +58,39 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
         return nullptr;  // the destructor closes the window
     }
     SDL_GL_MakeCurrent(win->_window, win->_context);
+    if (options.iconSize > 0 && options.iconRgba.size() == static_cast<size_t>(options.iconSize) * options.iconSize * 4) {
+        // SDL copies the pixels, so the surface may wrap the options' buffer for the call.
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(options.iconRgba.data()),
+                                                               options.iconSize, options.iconSize, 32, options.iconSize * 4,
+                                                               SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(win->_window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     // Adaptive sync where the driver has it, plain vsync otherwise.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     if (options.fullscreen) win->setFullscreen(true);
+    g_active = win.get();
     return win;
 }
 
+bool Window::isInvisibleDriver(const char* driver) {
+    if (!driver) return true;
+    const std::string d = driver;
+    return d == "offscreen" || d == "dummy";
+}
+
+Window* Window::active() { return g_active; }
+
+void Window::setSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(_window, width, height);
+}
+
 Window::~Window() {
+    if (g_active == this) g_active = nullptr;
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) {
         SDL_DestroyWindow(_window);
@@ -107,6 +146,7 @@ void Window::handleEvent(const SDL_Event& e, Engine* engine) {
                               ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                                (e.key.keysym.mod & KMOD_ALT))))
             toggleFullscreen();
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) _screenshotRequested = true;
         break;
     case SDL_WINDOWEVENT:
         if (e.window.windowID != SDL_GetWindowID(_window)) break;

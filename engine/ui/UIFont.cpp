@@ -7,6 +7,8 @@
 #include <stb/stb_truetype.h>
 #include <stb/stb_easy_font.h>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,13 +25,48 @@ constexpr int MAX_PIXELS = 160;
 // The built-in font's cell: glyphs are drawn on a grid where capitals are 7 units tall.
 constexpr float BUILTIN_ASCENT = 8.f, BUILTIN_DESCENT = 3.f, BUILTIN_EM = 11.f;
 
-std::unique_ptr<UIFont> loadFirst(const std::vector<std::string>& candidates, const char* what) {
+// Asks fontconfig for the family, as every desktop program does, so the font is found wherever
+// the system keeps it; empty when fontconfig has nothing that fits.
+std::string fontconfigMatch(const char* family, bool bold) {
+    if (!FcInit()) return "";
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    if (match) {
+        FcChar8* path = nullptr;
+        FcChar8* got = nullptr;
+        // fontconfig always answers with something; only the family asked for keeps the look.
+        if (FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch && got &&
+            std::string(reinterpret_cast<const char*>(got)) == family &&
+            FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = reinterpret_cast<const char*>(path);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    // The game asks twice at start and never again: fontconfig's caches are let go at once.
+    FcFini();
+    return file;
+}
+
+std::unique_ptr<UIFont> loadFirst(const std::vector<std::string>& candidates, const char* family, bool bold, const char* what) {
     if (const char* dir = std::getenv("VELDRANE_FONT_DIR")) {
         for (const std::string& c : candidates) {
             std::string file = std::string(dir) + "/" + c.substr(c.find_last_of('/') + 1);
             if (auto f = UIFont::fromFile(file)) return f;
         }
     }
+    if (const std::string found = fontconfigMatch(family, bold); !found.empty())
+        if (auto f = UIFont::fromFile(found)) {
+            Log::infof("UI: using the font {} (fontconfig)", found);
+            return f;
+        }
+    // The usual places, for a system whose fontconfig does not know the font.
     for (const std::string& c : candidates)
         if (auto f = UIFont::fromFile(c)) {
             Log::infof("UI: using the font {}", c);
@@ -49,12 +86,12 @@ struct UIFont::Impl {
 UIFont::~UIFont() = default;
 
 UIFont& UIFont::regular() {
-    static std::unique_ptr<UIFont> f = loadFirst({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}, "DejaVu Sans");
+    static std::unique_ptr<UIFont> f = loadFirst({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}, "DejaVu Sans", false, "DejaVu Sans");
     return *f;
 }
 
 UIFont& UIFont::bold() {
-    static std::unique_ptr<UIFont> f = loadFirst({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"}, "DejaVu Sans Bold");
+    static std::unique_ptr<UIFont> f = loadFirst({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"}, "DejaVu Sans", true, "DejaVu Sans Bold");
     return *f;
 }
 

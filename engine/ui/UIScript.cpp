@@ -60,7 +60,11 @@ struct Parser {
     bool panelField(int line, std::string_view ref, ScriptStep& step) {
         size_t dot = ref.find('.');
         if (dot == std::string_view::npos || dot == 0 || dot + 1 == ref.size()) {
+            // GCC 12 wrongly reports this string copy as overlapping (a known false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             fault(line, "'" + std::string(ref) + "' is not PANEL.FIELD");
+#pragma GCC diagnostic pop
             return false;
         }
         step.panel = std::string(ref.substr(0, dot));

@@ -92,7 +92,7 @@ eng::RigidBody* bone(eng::Object* o, float mass, float radius, float height, eng
     return rb;
 }
 
-eng::Object* buildRider(eng::Engine& e, eng::Object* bike, const Style& s, float seatY, float seatZ) {
+eng::Object* buildRider(eng::Engine& e, eng::Object* bike, const Style& /*style: the rider wears the paint, not the frame*/, float seatY, float seatZ) {
     eng::Object* rider = e.createObject("rider", bike);
     rider->transform().setLocalPosition({0.f, seatY, seatZ});
     eng::Object* figure = e.createObject("riderMesh", rider);

@@ -5,6 +5,7 @@
 #include "game/frontend/UIAchievement.h"
 #include "game/frontend/UIDailyBonus.h"
 #include "game/frontend/UIExit.h"
+#include "game/frontend/UIOptions.h"
 #include "game/frontend/UIRate.h"
 #include "game/frontend/UISetting.h"
 
@@ -16,12 +17,17 @@ void registerExtraPanels() {
         eng::Resources::registerPrefab("UI/UISetting", UISetting::create);
         eng::Resources::registerPrefab("UI/UIExit", UIExit::create);
         eng::Resources::registerPrefab("UI/UIRate", UIRate::create);
+        eng::Resources::registerPrefab("UI/UIOptions", UIOptions::create);
         eng::UINames::declare("UIDailyBonus", {"btGet[7]", "getIcon[7]", "daysIcon[7]", "bonusValueTXT[7]", "btClose"});
         eng::UINames::declare("UIAchievement", {"btGetBonus[8]", "description[8]", "progressTXT[8]", "bonusValueTXT[8]",
                                                 "lockIcon[8]", "progress[8]"});
         eng::UINames::declare("UISetting", {"btClose", "btSoundSwitch", "btMusicSwitch", "btNotificationSwitch", "noSoundIcon",
                                             "noMusicIcon", "notificationSelectedIcon", "soundSwitchBack", "musicSwitchBack",
-                                            "soundSwitchLabel", "musicSwitchLabel"});
+                                            "soundSwitchLabel", "musicSwitchLabel", "btOptions"});
+        eng::UINames::declare("UIOptions", {"btClose", "masterVolume", "musicVolume", "effectsVolume", "masterVolumeValue",
+                                            "musicVolumeValue", "effectsVolumeValue", "btFullscreen", "btWindowSize", "btQuality",
+                                            "btCameraShake", "stickDeadZone", "triggerDeadZone", "stickDeadZoneValue",
+                                            "triggerDeadZoneValue", "btKey[9]", "btResetKeys", "message"});
         eng::UINames::declare("UIExit", {"btYes", "btNo", "btMoreGame", "bottom", "title"});
         eng::UINames::declare("UIRate", {"btYes", "btNo"});
         eng::UINames::declare("TurtorialManager", {"ojHighLight", "txtTouchToContinue"});

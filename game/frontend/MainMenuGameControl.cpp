@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/DesktopOptions.h"
 #include "engine/render/Camera.h"
 #include "game/adscore/AdsBootstrap.h"
 #include "game/frontend/MotoShowManager.h"
@@ -46,7 +47,9 @@ void MainMenuGameControl::awake() {
         hasGetDeviceData = true;
         // Measured once: a later visit to the menu never changes the device class mid-process.
         const eng::SystemInfo& info = object().engine().systemInfo();
-        GlobalData::isGoodDevice = GlobalData::isGoodDeviceFor(info.systemMemoryMB, info.graphicsMemoryMB);
+        // The player's quality choice overrides the measured class; "auto" keeps it.
+        GlobalData::isGoodDevice =
+            eng::DesktopOptions::current().goodDevice(GlobalData::isGoodDeviceFor(info.systemMemoryMB, info.graphicsMemoryMB));
     }
 }
 

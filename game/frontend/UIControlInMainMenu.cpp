@@ -14,6 +14,7 @@
 #include "game/frontend/UICareerMode.h"
 #include "game/frontend/UICreatePlayer.h"
 #include "game/frontend/UIDailyBonus.h"
+#include "game/frontend/UIOptions.h"
 #include "game/frontend/UIExit.h"
 #include "game/frontend/UIGold.h"
 #include "game/frontend/UIHomePage.h"
@@ -262,7 +263,8 @@ void UIControlInMainMenu::onBackKey() {
             if (findChild("UIVRPopWindow")) hideVrPopWindow();
             else hideVrHintWindow();
             if (UIHomePage* home = alive<UIHomePage>()) home->enableControl();
-        } else if (alive<UISetting>()) hideSetting();
+        } else if (UIOptions::instance) UIOptions::instance->onBack();
+        else if (alive<UISetting>()) hideSetting();
         else if (alive<UIExit>()) hideExit();
         else showExit();
         break;

@@ -81,7 +81,11 @@ void UIDailyBonus::show() {
     MenuLayout::attachToRoot(&object());
     object().setActive(true);
     for (int i = 0; i < DAY_COUNT; ++i)
+        // GCC 12 wrongly reports this string copy as overlapping (a known false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         if (auto* l = bonusValueTXT[static_cast<size_t>(i)]) l->setText("x" + std::to_string(bonusValue[static_cast<size_t>(i)]));
+#pragma GCC diagnostic pop
     refreshBt();
 }
 

@@ -9,6 +9,7 @@
 #include "game/frontend/MainMenuGameControl.h"
 #include "game/frontend/MenuLayout.h"
 #include "game/frontend/UIControlInMainMenu.h"
+#include "game/frontend/UIOptions.h"
 #include "game/gamedata/GameData.h"
 #include "game/host/Platform.h"
 #include "game/race/AudioController.h"
@@ -71,7 +72,7 @@ eng::Object* UISetting::create(eng::Object* parent) {
     eng::Object* o = eng::createObject("UISetting", parent);
     auto* s = o->addComponent<UISetting>();
     const int d = MenuLayout::DEPTH_DIALOG;
-    eng::UISprite* box = UB::dialog(o, "dialog", {440, 300}, "SETTINGS", d);
+    eng::UISprite* box = UB::dialog(o, "dialog", {440, 344}, "SETTINGS", d);
     eng::Object* p = &box->object();
     SwitchRow sound = switchRow(p, "sound", "Sound", "Sound", eng::UIArt::speaker(64), 50, [s] { s->soundSwitch(); }, d + 2);
     SwitchRow music = switchRow(p, "music", "Music", "Music", eng::UIArt::musicNote(64), -15, [s] { s->musicSwitch(); }, d + 2);
@@ -100,8 +101,10 @@ eng::Object* UISetting::create(eng::Object* parent) {
     s->notificationSelectedIcon = &UB::sprite(&s->btNotificationSwitch->object(), "notificationSelectedIcon", {36, 36}, UB::ACCENT,
                                               {0, 0}, d + 4, eng::UIArt::checkmark(64))->object();
 
+    s->btOptions = UB::button(p, "btOptions", "More options", {200, 38}, UB::SECONDARY, [s] { s->openOptions(); }, {0, -134}, d + 2);
+
     s->btClose = UB::iconButton(p, "btClose", eng::UIArt::cross(64), 44, Color(0.8f, 0.25f, 0.2f, 1.f), [s] { s->close(); },
-                                {200, 130}, d + 3);
+                                {200, 152}, d + 3);
     o->setActive(false);
     return o;
 }
@@ -164,6 +167,11 @@ void UISetting::notificationSwitch() {
     // Switching on schedules nothing: the bridge schedules them when the app next loses focus.
     if (!on) Platform::cancleAllNotification();
     GameData::saveData();
+}
+
+void UISetting::openOptions() {
+    press();
+    UIOptions::open();
 }
 
 void UISetting::close() {

@@ -18,6 +18,7 @@ public:
     eng::UIButton* btSoundSwitch = nullptr;
     eng::UIButton* btMusicSwitch = nullptr;
     eng::UIButton* btNotificationSwitch = nullptr;
+    eng::UIButton* btOptions = nullptr;   // opens the desktop options screen
     eng::Object* noSoundIcon = nullptr;
     eng::Object* noMusicIcon = nullptr;
     eng::Object* notificationSelectedIcon = nullptr;
@@ -42,6 +43,7 @@ public:
     void soundSwitch();
     void musicSwitch();
     void notificationSwitch();
+    void openOptions();
     void close();
 
     void awake() override;

@@ -25,7 +25,10 @@ enum EventKind { IMPRESSION, CLICK, PAID };
 
 std::string join(const std::vector<ImmersiveAdAspectRatioPreset>& list) {
     std::string s;
-    for (auto p : list) s += (s.empty() ? "" : ",") + ImmersiveAdAspectRatios::Label(p);
+    for (auto p : list) {
+        if (!s.empty()) s += ',';
+        s += ImmersiveAdAspectRatios::Label(p);
+    }
     return s.empty() ? "1:1" : s;
 }
 

@@ -22,6 +22,7 @@ void AudioController::createSources() {
     for (int i = 0; i < AudioCount; ++i) {
         auto* s = object().addComponent<eng::AudioSource>();
         s->setLoop(GameSounds::loops(static_cast<AudioType>(i)));
+        s->setGroup(isMusicList[static_cast<size_t>(i)] ? eng::AudioGroup::Music : eng::AudioGroup::Effects);
         audioSources[static_cast<size_t>(i)] = s;
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/platform/DesktopOptions.h"
 #include "engine/render/Camera.h"
 #include "game/bike/MotorController.h"
 #include "game/gamedata/GlobalData.h"
@@ -145,6 +146,8 @@ void SmoothFollow::lateUpdate() {
     }
 
     if (isShake) {
+        // With shake turned off in the options the camera holds still where the crash caught it.
+        if (!eng::DesktopOptions::current().cameraShake) return;
         myTransform->setPosition(myTransform->position() + insideUnitSphere() * dt * shakeDistance);
         myTransform->setEulerAngles(myTransform->eulerAngles() + insideUnitSphere() * dt * shakeEuler);
         return;

@@ -88,7 +88,11 @@ void UIComplete::show() {
             winParticle->transform().setLocalEulerAngles(winParticleAngles);
         }
     }
+    // GCC 12 wrongly reports this string copy as overlapping (a known false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     rewardMoney = "0";
+#pragma GCC diagnostic pop
     distanceValue = "0m";
     timeValue = "00:00:00";
     moneyValue = std::to_string(GameData::currentMoney);

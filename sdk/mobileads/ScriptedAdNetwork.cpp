@@ -67,7 +67,10 @@ std::vector<std::string> ScriptedAdNetwork::requestedAspects(const std::string& 
     for (const auto& r : requests) {
         if (r.adUnitId != adUnitId) continue;
         std::string s;
-        for (const auto& a : r.aspectRatios) s += (s.empty() ? "" : ",") + fmt::format("{}:{}", a.width, a.height);
+        for (const auto& a : r.aspectRatios) {
+            if (!s.empty()) s += ',';
+            s += fmt::format("{}:{}", a.width, a.height);
+        }
         out.push_back(s);
     }
     return out;

@@ -58,7 +58,11 @@ TEST_F(OpenALFixture, ManySourcesPlayOneClipTogether) {
     auto shared = clip(1, 1.f);
     std::vector<eng::AudioSource*> sources;
     for (int i = 0; i < 8; ++i) {
+        // GCC 12 wrongly reports this string copy as overlapping (a known false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         auto* s = engine.createObject("s" + std::to_string(i))->addComponent<eng::AudioSource>();
+#pragma GCC diagnostic pop
         s->setClip(shared);
         s->spatialBlend = i % 2 ? 1.f : 0.f;
         s->play();

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +127,8 @@ TEST_F(InputFixture, SdlKeyboardAndGamepadEventsMapToAxesAndButtons) {
     engine.frame();
     EXPECT_FLOAT_EQ(getAxis("Horizontal"), 1.f);   // sticks are not smoothed
 
+    axis.caxis.value = 0;   // the stick's dead zone is round: back to the middle before going up
+    eng::Input::handleEvent(axis);
     axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
     axis.caxis.value = -32767;   // SDL's y is down: this is full up
     eng::Input::handleEvent(axis);
@@ -230,6 +235,141 @@ TEST_F(InputFixture, TypedTextLastsOneFrame) {
     EXPECT_EQ(eng::Input::inputString(), "Réx");
     engine.frame();
     EXPECT_EQ(eng::Input::inputString(), "");
+}
+
+} // namespace
+
+namespace {
+
+// Raw SDL stick values (y down positive) straight into the input module.
+void stick(float x, float y) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = static_cast<Sint16>(x * 32767.f);
+    eng::Input::handleEvent(e);
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    e.caxis.value = static_cast<Sint16>(y * 32767.f);
+    eng::Input::handleEvent(e);
+}
+
+TEST_F(InputFixture, StickDeadZoneIsRoundAndKeepsTheDirection) {
+    eng::Input::setDeadZones(0.2f, 0.1f);
+    struct Case {
+        float x, y;        // SDL's raw values
+        float h, v;        // what the axes read
+    };
+    const Case cases[] = {
+        {0.1f, 0.1f, 0.f, 0.f},          // inside the circle (0.14 from the centre)
+        // A square zone would swallow both parts of this diagonal (each under 0.2); the round
+        // one wakes at its length, 0.27, and keeps the 45 degrees.
+        {0.19f, -0.19f, 0.059f, 0.059f},
+        {0.6f, 0.f, 0.5f, 0.f},          // (0.6 - 0.2) / 0.8
+        {0.f, -1.f, 0.f, 1.f},           // full up
+        {0.8f, -0.8f, 0.7071f, 0.7071f}, // up-right past full travel: clamped to the circle
+    };
+    for (const Case& c : cases) {
+        stick(c.x, c.y);
+        engine.frame();
+        EXPECT_NEAR(eng::Input::getAxis("Horizontal"), c.h, 2e-3) << c.x << "," << c.y;
+        EXPECT_NEAR(eng::Input::getAxis("Vertical"), c.v, 2e-3) << c.x << "," << c.y;
+        const eng::Vec2 s = eng::Input::leftStick();
+        EXPECT_NEAR(s.x, c.h, 2e-3);
+        EXPECT_NEAR(s.y, c.v, 2e-3);
+    }
+}
+
+TEST_F(InputFixture, TriggersHaveTheirOwnDeadZoneAndZonesAreClamped) {
+    eng::Input::setDeadZones(0.2f, 0.1f);
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    e.caxis.value = 2000;   // a resting trigger that never quite returns to 0
+    eng::Input::handleEvent(e);
+    engine.frame();
+    EXPECT_FLOAT_EQ(eng::Input::trigger(eng::GamepadAxis::TriggerRight), 0.f);
+    EXPECT_FLOAT_EQ(eng::Input::getAxis("Vertical"), 0.f);
+    e.caxis.value = 32767;
+    eng::Input::handleEvent(e);
+    engine.frame();
+    EXPECT_FLOAT_EQ(eng::Input::trigger(eng::GamepadAxis::TriggerRight), 1.f);
+    EXPECT_FLOAT_EQ(eng::Input::getAxis("Vertical"), 1.f);
+    // A zone of 5 would leave the stick dead; it is held to 0.9.
+    eng::Input::setDeadZones(5.f, -1.f);
+    EXPECT_FLOAT_EQ(eng::Input::stickDeadZone(), 0.9f);
+    EXPECT_FLOAT_EQ(eng::Input::triggerDeadZone(), 0.f);
+}
+
+TEST_F(InputFixture, BoundKeysReadAsTheKeysTheyStandForOnlyWhileActive) {
+    using eng::Key;
+    // J accelerates (reads as Up and W); Up is no longer bound, Space stays the brake.
+    eng::Input::setKeyBindings({{Key::J, {Key::UpArrow, Key::W}}, {Key::Space, {Key::Space}}},
+                               {Key::UpArrow, Key::W, Key::Space, Key::J});
+    eng::Input::setKeyBindingsActive(true);
+    eng::Input::injectKey(Key::J, true);
+    engine.frame();
+    EXPECT_TRUE(eng::Input::getKeyDown(Key::UpArrow));
+    EXPECT_TRUE(eng::Input::getKey(Key::W));
+    EXPECT_FALSE(eng::Input::getKey(Key::J));
+    EXPECT_FLOAT_EQ(eng::Input::getAxisRaw("Vertical"), 1.f);
+    eng::Input::injectKey(Key::J, false);
+    engine.frame();
+    EXPECT_TRUE(eng::Input::getKeyUp(Key::UpArrow));
+    EXPECT_FALSE(eng::Input::getKey(Key::UpArrow));
+
+    // The old key does nothing; a key no binding manages is untouched.
+    eng::Input::injectKey(Key::UpArrow, true);
+    eng::Input::injectKey(Key::M, true);
+    engine.frame();
+    EXPECT_FALSE(eng::Input::getKey(Key::UpArrow));
+    EXPECT_FLOAT_EQ(eng::Input::getAxisRaw("Vertical"), 0.f);
+    EXPECT_TRUE(eng::Input::getKey(Key::M));
+
+    // Off (the menus), every key is itself again.
+    eng::Input::setKeyBindingsActive(false);
+    engine.frame();
+    EXPECT_TRUE(eng::Input::getKey(Key::UpArrow));
+    eng::Input::injectKey(Key::UpArrow, false);
+    eng::Input::injectKey(Key::M, false);
+    eng::Input::injectKey(Key::J, true);
+    engine.frame();
+    EXPECT_TRUE(eng::Input::getKey(Key::J));
+    EXPECT_FALSE(eng::Input::getKey(Key::W));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControllerMappings, TheUsersMappingFileIsReadWhenThePadsStart) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("veldrane-pads-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // A pad SDL has never heard of, as a user's gamecontrollerdb.txt would describe it.
+    const char* guid = "03000000aaaa0000bbbb000000000000";
+    std::ofstream(dir / "gamecontrollerdb.txt") << "# my pad\n" << guid
+        << ",Veldrane Test Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\n";
+    eng::LogCapture log;
+    eng::Log::setLevel(eng::LogLevel::Info);
+    eng::Input::setControllerMappingFile((dir / "gamecontrollerdb.txt").string());
+    eng::Input::openDevices();
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("Veldrane Test Pad"), std::string::npos);
+    SDL_free(mapping);
+    EXPECT_TRUE(log.contains("gamepad mappings read from"));
+    eng::Input::closeDevices();
+
+    // A missing file is no error.
+    log.clear();
+    eng::Input::setControllerMappingFile((dir / "none.txt").string());
+    eng::Input::openDevices();
+    eng::Input::closeDevices();
+    EXPECT_FALSE(log.contains(eng::LogLevel::Warning, "gamepad mappings"));
+    eng::Input::setControllerMappingFile("");
+    eng::Log::setLevel(eng::LogLevel::Warning);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+    fs::remove_all(dir);
 }
 
 } // namespace

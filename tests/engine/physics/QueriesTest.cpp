@@ -223,7 +223,11 @@ TEST(LayerMask, NamesLayersAndBuildsMasks) {
     EXPECT_FALSE(LayerMask::setLayerName(32, "X"));
     EXPECT_EQ(LayerMask::getMask({"Default", "Road", "Nope"}), (1u << 0) | (1u << 8));
     EXPECT_TRUE(log.contains("Nope"));
+    // GCC 12 wrongly reports this string copy as overlapping (a known false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (int i = 9; i < 32; ++i) LayerMask::setLayerName(i, "L" + std::to_string(i));
+#pragma GCC diagnostic pop
     EXPECT_EQ(LayerMask::defineLayer("Full"), -1);
     LayerMask::resetNames();
 }

@@ -70,7 +70,7 @@ TEST_F(CrashTest, LeaningPastTheLimitWhileTouchingScenerCrashes) {
 
 TEST_F(CrashTest, CrashThrowsTheRiderOffForTwoSecondsThenPutsTheBikeBackAndBlinks) {
     TestBike player = addBike(0, false, 0);
-    TestBike ai = addBike(1, true, 1);
+    addBike(1, true, 1);   // a computer rider shares the track
     host.speedValue = 1.f;
     seconds(2.f);
     auto* col = player.object->getComponent<MotoCollider>();

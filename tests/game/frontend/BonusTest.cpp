@@ -41,7 +41,7 @@ TEST_F(BonusTest, HostDayTwoOffersOnlyTheThirdDayAndPaysItsMoney) {
         EXPECT_EQ(claimable(b, i), i == 2);
         EXPECT_EQ(marked(b, i), i < 2);
         EXPECT_EQ(labelShown(b, i), i >= 2);
-        if (i >= 2) EXPECT_EQ(dayLabel(b, i), i == 2 ? "claim" : "day" + std::to_string(i + 1));
+        if (i >= 2) { EXPECT_EQ(dayLabel(b, i), i == 2 ? "claim" : "day" + std::to_string(i + 1)); }
     }
     EXPECT_EQ(b->bonusValueTXT[2]->text(), "x3000");
     const int money = GameData::currentMoney, gold = GameData::currentGold;

@@ -123,7 +123,7 @@ TEST(MotoDataTest, ShippedTableMakesEveryUpgradeAndEveryBikeWorthIt) {
             EXPECT_LT(MotoData::getCurrentMotoValue(b, 3, level), MotoData::getCurrentMotoValue(b, 3, level - 1));
             EXPECT_GT(MotoData::getUpGradePrice(b, level), 0);
             EXPECT_GT(MotoData::getUpGradeTime(b, level), 0);
-            if (level > 2) EXPECT_GT(MotoData::getUpGradePrice(b, level), MotoData::getUpGradePrice(b, level - 1));
+            if (level > 2) { EXPECT_GT(MotoData::getUpGradePrice(b, level), MotoData::getUpGradePrice(b, level - 1)); }
         }
         // Each bike beats the one before it at the same upgrade level, and costs more to upgrade.
         if (b > 0)

@@ -403,6 +403,9 @@ TEST_F(MainMenuStartTest, TheCameraGlidesToTheRequestedViewAndStops) {
 // Hostile values left in the store by hand (sqlite3), each in a store of its own: what the game
 // reads, what the menu's first start leaves in the file, and what a career race settled on top
 // of it gives (level 1, finished 6th: a reward of 300, no cup, no unlock).
+// GCC 12 wrongly reports a string copy in this test as overlapping (a known false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 TEST_F(MainMenuStartTest, HostileStoredValuesReadClampAndSettleWithoutWrapping) {
     struct Case {
         const char* name;
@@ -475,3 +478,4 @@ TEST_F(MainMenuStartTest, HostileStoredValuesReadClampAndSettleWithoutWrapping) 
         EXPECT_GE(GameData::currentMoney, 0) << "the wallet never wraps";
     }
 }
+#pragma GCC diagnostic pop

@@ -127,10 +127,10 @@ RaceOutcome ride(const RaceSetup& s) {
 void expectEveryRiderFinishes(const RaceSetup& s) {
     RaceOutcome r = ride(s);
     ASSERT_TRUE(r.finished) << describe(s) << ": the race never ended";
-    if (s.rule == PlayMethod::Normal) EXPECT_GE(r.playerLaps, s.laps) << describe(s);
+    if (s.rule == PlayMethod::Normal) { EXPECT_GE(r.playerLaps, s.laps) << describe(s); }
     float leader = 0.f;
     for (float p : r.progress) leader = std::max(leader, p);
-    if (s.rule == PlayMethod::Normal) EXPECT_GE(leader, static_cast<float>(s.laps) - 0.05f) << describe(s);
+    if (s.rule == PlayMethod::Normal) { EXPECT_GE(leader, static_cast<float>(s.laps) - 0.05f) << describe(s); }
     for (int i = 0; i < GameController::SLOT_COUNT; ++i) {
         if (r.out[static_cast<size_t>(i)]) continue;
         EXPECT_GE(r.progress[static_cast<size_t>(i)], std::min(0.6f * leader, leader - 0.3f))
@@ -310,10 +310,11 @@ void expectGridRanks(const GameController& gc, const char* when) {
     const auto s = arcPositions(gc);
     for (int i = 0; i < GameController::SLOT_COUNT; ++i)
         for (int j = 0; j < GameController::SLOT_COUNT; ++j)
-            if (s[static_cast<size_t>(i)] > s[static_cast<size_t>(j)] + 0.5f)
+            if (s[static_cast<size_t>(i)] > s[static_cast<size_t>(j)] + 0.5f) {
                 EXPECT_LT(gc.rank[static_cast<size_t>(i)], gc.rank[static_cast<size_t>(j)])
                     << "track " << gc.trackID << " " << when << ": slot " << i << " is " << s[static_cast<size_t>(i)] - s[static_cast<size_t>(j)]
                     << " m ahead of slot " << j;
+            }
 }
 
 TEST_F(RaceOnce, RanksOnTheRealGridFromTheFirstFrameAndAfterARestart) {

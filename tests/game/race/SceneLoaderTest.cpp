@@ -67,7 +67,7 @@ TEST_F(SceneLoaderTest, GridHoldsTheSixEntrantsWithThePlayerAtTheBack) {
         eng::Object* bike = SceneLoader::aiMoto[static_cast<size_t>(i)];
         ASSERT_NE(bike, nullptr) << i;
         EXPECT_NEAR(glm::length(bike->transform().position() - info.motoPos[static_cast<size_t>(i)]), 0.f, 1e-3f) << i;
-        if (i < 5) EXPECT_EQ(bike->name(), "AIMoto");
+        if (i < 5) { EXPECT_EQ(bike->name(), "AIMoto"); }
         names.insert(SceneLoader::aiInfo[static_cast<size_t>(i)].name);
     }
     EXPECT_EQ(names.size(), 6u) << "no name repeats within a race";

@@ -113,7 +113,7 @@ TEST_F(SettlementTest, OutcomesDecideCupUnlockAndReward) {
         SettlementResult r = RaceSettlement::settle(race(c.level, c.rule, c.rank, c.failed));
         EXPECT_EQ(r.cup, c.cup) << c.what;
         EXPECT_EQ(r.loseMark, c.lose) << c.what;
-        if (c.level < 40) EXPECT_EQ(GameData::readIsLevelUnlock(c.level + 1), c.unlock) << c.what;
+        if (c.level < 40) { EXPECT_EQ(GameData::readIsLevelUnlock(c.level + 1), c.unlock) << c.what; }
         EXPECT_EQ(GlobalData::unlockNextLevelSuccess, c.unlock) << c.what;
         EXPECT_EQ(GameData::currentMoney - money, c.reward) << c.what << ": paid whatever the outcome";
         EXPECT_EQ(GameData::readLevelRank(c.level), c.rank) << c.what << ": best rank stored even on a failed race";

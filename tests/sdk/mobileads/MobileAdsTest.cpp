@@ -468,13 +468,15 @@ TEST(DesktopLinkOpener, StartsTheOpenerWithTheLinkAsItsOnlyArgument) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path record = dir / "args.txt";
-    const fs::path script = dir / "fake-xdg-open";
-    // Writes its argument count and each argument on a line, then renames the file into place so
-    // the test never reads it half-written.
+    // The desktop's opener as SDL_OpenURL finds it on PATH. It writes its argument count and each
+    // argument on a line, then renames the file into place so the test never reads it half-written.
+    const fs::path script = dir / "xdg-open";
     std::ofstream(script) << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '" << record.string()
                           << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\n";
     ::chmod(script.c_str(), 0755);
-    DesktopLinkOpener::SetProgram(script.string());
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
 
     // A shell would split this at '&' and run the rest as a second command.
     const std::string url = "https://shop.example/p?a=1&touch=" + (dir / "pwned").string() + "#x";
@@ -494,14 +496,10 @@ TEST(DesktopLinkOpener, StartsTheOpenerWithTheLinkAsItsOnlyArgument) {
     fs::remove(record);
     EXPECT_FALSE(DesktopLinkOpener::Open("https://shop.example/;touch " + (dir / "pwned").string()));
     EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "[MobileAds] open link refused: the link contains"));
-    // A program that cannot be found is reported, not thrown.
-    DesktopLinkOpener::SetProgram((dir / "no-such-opener").string());
-    EXPECT_FALSE(DesktopLinkOpener::Open("https://shop.example/"));
-    EXPECT_TRUE(log.contains(eng::LogLevel::Warning, "[MobileAds] open link failed: cannot start"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(record));
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
 
-    DesktopLinkOpener::SetProgram("");
-    EXPECT_EQ(DesktopLinkOpener::Program(), "xdg-open");
+    ::setenv("PATH", savedPath.c_str(), 1);
     fs::remove_all(dir);
 }
