@@ -254,8 +254,15 @@ void UISelectMoto::refreshMotoAttribute() {
     for (eng::UIProgressBar* bar : {progressBarSpeedLevelUp, progressBarSpeedTimeLevelUp, progressBarBrakeDisLevelUp})
         if (bar) bar->object().setActive(owned);
     // Shorter times and distances are the gain, so they show as minus.
-    setText(nextGain, "+" + fixed((speedNext - speed) * 1.5f, 0) + " km/h   -" + fixed(accel - accelNext, 2) + " s   -" +
-                          fixed(brake - brakeNext, 1) + " m");
+    // Appended piece by piece: a literal in front of a temporary string trips GCC 12's -Wrestrict.
+    std::string gain = "+";
+    gain += fixed((speedNext - speed) * 1.5f, 0);
+    gain += " km/h   -";
+    gain += fixed(accel - accelNext, 2);
+    gain += " s   -";
+    gain += fixed(brake - brakeNext, 1);
+    gain += " m";
+    setText(nextGain, gain);
 }
 
 void UISelectMoto::refreshArrows() {

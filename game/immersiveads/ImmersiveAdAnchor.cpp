@@ -259,7 +259,11 @@ void ImmersiveAdAnchor::OnAdClicked() {
 
 void ImmersiveAdAnchor::OnAdPaidEvent(const mobileads::AdValue* value) {
     std::string line = "[ImmersiveAdAnchor] OnAdPaidEvent adName=" + adName;
-    if (value) line += " " + value->toString();
+    // Appended in two steps: a literal in front of a temporary string trips GCC 12's -Wrestrict.
+    if (value) {
+        line += ' ';
+        line += value->toString();
+    }
     eng::Log::info(line);
     for (auto& f : onAdPaidEvent)
         if (f) f(value);

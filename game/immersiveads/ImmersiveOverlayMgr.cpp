@@ -34,7 +34,11 @@ void ImmersiveOverlayMgr::OverlayAdReceiver::OnAdClicked() {
 
 void ImmersiveOverlayMgr::OverlayAdReceiver::OnAdPaidEvent(const mobileads::AdValue* value) {
     std::string line = "[ImmersiveOverlayMgr] OnAdPaidEvent adName=" + AdName;
-    if (value) line += " " + value->toString();
+    // Appended in two steps: a literal in front of a temporary string trips GCC 12's -Wrestrict.
+    if (value) {
+        line += ' ';
+        line += value->toString();
+    }
     eng::Log::info(line);
 }
 
