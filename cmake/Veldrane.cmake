@@ -11,6 +11,20 @@ function(veldrane_module target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# veldrane_xvfb_server(<var>)
+# A display number to start looking from, different for every test that needs a display: xvfb-run
+# picks the first free one from there, and tests started at the same moment from the same number
+# can both take it.
+function(veldrane_xvfb_server var)
+  get_property(_next GLOBAL PROPERTY VELDRANE_XVFB_NEXT)
+  if(NOT _next)
+    set(_next 120)
+  endif()
+  math(EXPR _after "${_next} + 7")
+  set_property(GLOBAL PROPERTY VELDRANE_XVFB_NEXT ${_after})
+  set(${var} ${_next} PARENT_SCOPE)
+endfunction()
+
 # veldrane_test(<name> SOURCES <files...> DEPS <libs...> [LABELS <labels>] [XVFB])
 # One GoogleTest binary registered as one ctest test.
 function(veldrane_test name)
@@ -19,7 +33,8 @@ function(veldrane_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${VELDRANE_ROOT})
   if(ARG_XVFB)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x800x24" $<TARGET_FILE:${name}>)
+    veldrane_xvfb_server(_server)
+    add_test(NAME ${name} COMMAND xvfb-run -a -n ${_server} -s "-screen 0 1280x800x24" $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

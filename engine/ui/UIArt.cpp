@@ -281,6 +281,16 @@ TexturePtr speaker(int size) {
     });
 }
 
+TexturePtr headset(int size) {
+    return icon("headset", size, [](Vec2 p) {
+        // A viewer seen from the front: a rounded shell with two lenses cut out and the strap's ends.
+        float shell = boxDistance(p, {0.5f, 0.5f}, {0.32f, 0.17f}) - 0.07f;
+        float lenses = std::min(std::hypot(p.x - 0.34f, p.y - 0.5f), std::hypot(p.x - 0.66f, p.y - 0.5f)) - 0.1f;
+        float strap = boxDistance(p, {0.5f, 0.5f}, {0.47f, 0.05f});
+        return std::min(std::max(shell, -lenses), std::max(strap, -(boxDistance(p, {0.5f, 0.5f}, {0.39f, 0.3f}))));
+    });
+}
+
 TexturePtr musicNote(int size) {
     return icon("note", size, [](Vec2 p) {
         auto head = [&](Vec2 c) { return std::hypot((p.x - c.x) * 1.0f, (p.y - c.y) * 1.4f) - 0.1f; };

@@ -32,6 +32,7 @@ TexturePtr playIcon(int size);
 TexturePtr gear(int size);
 TexturePtr home(int size);
 TexturePtr speaker(int size);
+TexturePtr headset(int size);     // a head-mounted viewer, front view
 TexturePtr musicNote(int size);
 
 // The slice border that fits roundedRect(radius).

@@ -77,7 +77,7 @@ eng::Object* UIHomePage::create(eng::Object* parent) {
     p->moreGameGlare = &UB::sprite(&p->btMoreGame->object(), "moreGameGlare", {96, 96}, eng::Color(1.f, 1.f, 1.f, 0.6f), {0, 0}, 7,
                                    eng::UIArt::radialGlow(128))->object();
     if (vrModeAvailable())
-        p->btVRMode = roundButton(row, "btVRMode", "VR RIDE", eng::UIArt::speaker(96), eng::Color(0.6f, 0.4f, 0.85f, 1.f), -264,
+        p->btVRMode = roundButton(row, "btVRMode", "VR RIDE", eng::UIArt::headset(96), eng::Color(0.6f, 0.4f, 0.85f, 1.f), -264,
                                   [p] { p->onVRMode(); });
     return o;
 }
