@@ -49,6 +49,13 @@ void pressSound() {
     if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
 }
 
+void paintButton(eng::UIButton* button, eng::Color c) {
+    if (auto* s = button->object().getComponent<eng::UISprite>()) {
+        s->gradientTop = c;
+        s->gradientBottom = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    }
+}
+
 void resetScales(eng::Object* object) {
     object->transform().setLocalScale(eng::Vec3(1.f));
     for (eng::Transform* child : object->transform().children()) resetScales(&child->object());

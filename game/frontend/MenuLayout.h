@@ -11,6 +11,7 @@ namespace eng {
 class Object;
 class Transform;
 class UIAnchor;
+class UIButton;
 class UILabel;
 class UIRoot;
 class UISprite;
@@ -44,6 +45,9 @@ eng::UIAnchor* anchor(eng::Object* object, eng::Vec2 side, eng::Vec2 offset = {0
 
 // The sound every button handler plays first.
 void pressSound();
+
+// A house button takes its colour from its sprite's gradient; the button tints on top of it.
+void paintButton(eng::UIButton* button, eng::Color color);
 
 // What every panel's show does first: parent it under the menu's panel root (when there is one)
 // and set the local scale of it and of every descendant to 1.

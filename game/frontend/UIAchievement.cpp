@@ -22,10 +22,6 @@ namespace UB = eng::UIBuild;
 using eng::Color;
 using eng::Vec2;
 
-void press() {
-    if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
-}
-
 constexpr float ROW_HEIGHT = 68.f;
 constexpr Vec2 ROW_SIZE{600, 62};
 const Color GOLD_TINT{1.f, 0.84f, 0.3f, 1.f};
@@ -174,7 +170,7 @@ void UIAchievement::getBonus() {
 }
 
 void UIAchievement::getBonus(int j) {
-    press();
+    MenuLayout::pressSound();
     if (j < 0 || j >= AchievementCount) return;
     // One tier per press: the next tier is paid (its gold) and the next one after it becomes the
     // one to reach; nothing happens unless it was reached.

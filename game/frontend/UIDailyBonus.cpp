@@ -22,18 +22,6 @@ namespace UB = eng::UIBuild;
 using eng::Color;
 using eng::Vec2;
 
-void press() {
-    if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
-}
-
-// A house button takes its colour from its sprite's gradient; the button tints on top of it.
-void paint(eng::UIButton* bt, Color c) {
-    if (auto* s = bt->object().getComponent<eng::UISprite>()) {
-        s->gradientTop = c;
-        s->gradientBottom = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
-    }
-}
-
 const Color CARD{0.23f, 0.29f, 0.42f, 1.f};
 const Color GOLD_TINT{1.f, 0.84f, 0.3f, 1.f};
 constexpr Vec2 CARD_SIZE{78, 156};
@@ -124,7 +112,7 @@ void UIDailyBonus::refreshBt() {
             daysIcon[k]->object().setActive(!collected);
             daysIcon[k]->setText(i == claimable ? "claim" : dayText(i));
         }
-        if (btGet[k]) paint(btGet[k], i == claimable ? UB::ACCENT : CARD);
+        if (btGet[k]) MenuLayout::paintButton(btGet[k], i == claimable ? UB::ACCENT : CARD);
     }
     if (claimable >= 0 && btGet[static_cast<size_t>(claimable)]) btGet[static_cast<size_t>(claimable)]->setEnabled(true);
 }
@@ -141,7 +129,7 @@ void UIDailyBonus::disableControl() {
 }
 
 void UIDailyBonus::getBonus() {
-    press();
+    MenuLayout::pressSound();
     const int day = currentDay;
     if (day < 0 || day >= DAY_COUNT || GameData::hasGetDailyBonus) return;
     const int amount = bonusValue[static_cast<size_t>(day)];
@@ -161,7 +149,7 @@ void UIDailyBonus::getBonus() {
 }
 
 void UIDailyBonus::close() {
-    press();
+    MenuLayout::pressSound();
     if (UIControlInMainMenu::instance) MainMenuGameControl::hideDailyBonus();
     else hide();
 }

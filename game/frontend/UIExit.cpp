@@ -17,10 +17,6 @@ namespace {
 namespace UB = eng::UIBuild;
 using eng::Color;
 
-void press() {
-    if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
-}
-
 void moveUnder(eng::Object* group, eng::Object* anchor) {
     if (!group || !anchor) return;
     group->transform().setParent(&anchor->transform(), false);
@@ -89,19 +85,19 @@ void UIExit::refreshLayout(bool willShowAds) {
 void UIExit::onPlatfomFullScreenSmallClosed() { refreshLayout(false); }
 
 void UIExit::quitGame() {
-    press();
+    MenuLayout::pressSound();
     // The host gets to close its own side first; the engine then ends the main loop.
     Platform::quitGame();
     if (eng::Engine* e = eng::Engine::current()) e->quit();
 }
 
 void UIExit::hideExit() {
-    press();
+    MenuLayout::pressSound();
     if (UIControlInMainMenu::instance) UIControlInMainMenu::instance->hideExit();
     else hide();
 }
 
 void UIExit::showMoreGame() {
-    press();
+    MenuLayout::pressSound();
     Platform::showMoreGames();
 }

@@ -24,10 +24,6 @@ using eng::Color;
 using eng::Vec2;
 using Opts = eng::DesktopOptions;
 
-void press() {
-    if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
-}
-
 Opts& opts() { return Opts::current(); }
 
 constexpr float ROW_TOP = 116.f, ROW_STEP = 30.f;
@@ -182,7 +178,7 @@ void UIOptions::show() {
 void UIOptions::hide() { eng::destroy(&object()); }
 
 void UIOptions::close() {
-    press();
+    MenuLayout::pressSound();
     if (_unsaved) {
         _unsaved = false;
         Opts::saveCurrent();
@@ -246,14 +242,14 @@ void UIOptions::sliderMoved(const std::string& field) {
 }
 
 void UIOptions::switchFullscreen() {
-    press();
+    MenuLayout::pressSound();
     opts().fullscreen = !opts().fullscreen;
     if (eng::Window* w = eng::Window::active()) w->setFullscreen(opts().fullscreen);
     changed();
 }
 
 void UIOptions::nextWindowSize() {
-    press();
+    MenuLayout::pressSound();
     Opts& o = opts();
     size_t next = 0;
     for (size_t i = 0; i < WINDOW_SIZES.size(); ++i)
@@ -265,7 +261,7 @@ void UIOptions::nextWindowSize() {
 }
 
 void UIOptions::nextQuality() {
-    press();
+    MenuLayout::pressSound();
     Opts& o = opts();
     o.quality = o.quality == eng::Quality::Auto ? eng::Quality::Low : o.quality == eng::Quality::Low ? eng::Quality::High : eng::Quality::Auto;
     const eng::SystemInfo& info = object().engine().systemInfo();
@@ -276,7 +272,7 @@ void UIOptions::nextQuality() {
 }
 
 void UIOptions::switchCameraShake() {
-    press();
+    MenuLayout::pressSound();
     opts().cameraShake = !opts().cameraShake;
     changed();
 }
@@ -285,7 +281,7 @@ void UIOptions::startRebind(eng::RaceAction action) {
     // While waiting, a key (Return too) belongs to the rebind; and the key that ended the last
     // rebind may also reach the focused button in the same frame.
     if (_rebinding >= 0 || eng::Time::frameCount() == _rebindFrame) return;
-    press();
+    MenuLayout::pressSound();
     _rebinding = static_cast<int>(action);
     _rebindFrame = eng::Time::frameCount();
     if (message) message->setText(std::string("Press a key for ") + Opts::info(action).label + " (Escape gives up)");
@@ -320,7 +316,7 @@ void UIOptions::onBack() {
 }
 
 void UIOptions::resetKeys() {
-    press();
+    MenuLayout::pressSound();
     _rebinding = -1;
     const Opts defaults;
     opts().keys = defaults.keys;

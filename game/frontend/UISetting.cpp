@@ -23,18 +23,6 @@ namespace UB = eng::UIBuild;
 using eng::Color;
 using eng::Vec2;
 
-void press() {
-    if (AudioController::instance) AudioController::instance->play(AudioType::Button_Press);
-}
-
-// A house button takes its colour from its sprite's gradient; the button tints on top of it.
-void paint(eng::UIButton* bt, Color c) {
-    if (auto* s = bt->object().getComponent<eng::UISprite>()) {
-        s->gradientTop = c;
-        s->gradientBottom = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
-    }
-}
-
 const Color SWITCH_OFF{0.32f, 0.35f, 0.42f, 1.f};
 constexpr Vec2 SWITCH_SIZE{96, 40};
 
@@ -64,7 +52,7 @@ SwitchRow switchRow(eng::Object* panel, const std::string& name, const std::stri
 void setSwitchLook(eng::UIButton* bt, eng::Object* noIcon, eng::UILabel* label, bool on) {
     if (noIcon) noIcon->setActive(!on);
     if (label) label->setText(on ? "on" : "off");
-    if (bt) paint(bt, on ? UB::ACCENT : SWITCH_OFF);
+    if (bt) MenuLayout::paintButton(bt, on ? UB::ACCENT : SWITCH_OFF);
 }
 } // namespace
 
@@ -133,7 +121,7 @@ void UISetting::refreshUI() {
 }
 
 void UISetting::soundSwitch() {
-    press();
+    MenuLayout::pressSound();
     const bool on = !GameData::isSoundOn;
     GameData::setIsSoundOn(on);
     setSwitchLook(btSoundSwitch, noSoundIcon, soundSwitchLabel, on);
@@ -144,7 +132,7 @@ void UISetting::soundSwitch() {
 }
 
 void UISetting::musicSwitch() {
-    press();
+    MenuLayout::pressSound();
     const bool on = !GameData::isMusicOn;
     GameData::setIsMusicOn(on);
     setSwitchLook(btMusicSwitch, noMusicIcon, musicSwitchLabel, on);
@@ -160,7 +148,7 @@ void UISetting::musicSwitch() {
 }
 
 void UISetting::notificationSwitch() {
-    press();
+    MenuLayout::pressSound();
     const bool on = !GameData::isNotificationOn;
     GameData::setIsNotificationOn(on);
     if (notificationSelectedIcon) notificationSelectedIcon->setActive(on);
@@ -170,12 +158,12 @@ void UISetting::notificationSwitch() {
 }
 
 void UISetting::openOptions() {
-    press();
+    MenuLayout::pressSound();
     UIOptions::open();
 }
 
 void UISetting::close() {
-    press();
+    MenuLayout::pressSound();
     // Through the menu, which also gives the home page its buttons back.
     if (UIControlInMainMenu::instance) MainMenuGameControl::hideSetting();
     else hide();
