@@ -14,7 +14,8 @@ endfunction()
 # veldrane_xvfb_server(<var>)
 # A display number to start looking from, different for every test that needs a display: xvfb-run
 # picks the first free one from there, and tests started at the same moment from the same number
-# can both take it.
+# can both take it. The servers run with -noreset: by default Xvfb resets when its last client
+# leaves, and a test that opens its next window in that moment finds no display.
 function(veldrane_xvfb_server var)
   get_property(_next GLOBAL PROPERTY VELDRANE_XVFB_NEXT)
   if(NOT _next)
@@ -34,7 +35,7 @@ function(veldrane_test name)
   target_include_directories(${name} PRIVATE ${VELDRANE_ROOT})
   if(ARG_XVFB)
     veldrane_xvfb_server(_server)
-    add_test(NAME ${name} COMMAND xvfb-run -a -n ${_server} -s "-screen 0 1280x800x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND xvfb-run -a -n ${_server} -s "-screen 0 1280x800x24 -noreset" $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
