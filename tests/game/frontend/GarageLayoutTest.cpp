@@ -4,7 +4,7 @@
 // each other or the top bar. With VELDRANE_LAYOUT_SHOTS=DIR the frames are also written there.
 #include "GarageFixture.h"
 
-#include "engine/gl/OffscreenRenderer.h"
+#include "MenuOnScreen.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UIWidget.h"
 #include "engine/ui/UIInput.h"
@@ -20,13 +20,7 @@
 
 namespace {
 
-bool onScreen(const eng::Rect& r, float w, float h) {
-    return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= w + 0.5f && r.y + r.height <= h + 0.5f;
-}
 
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-    return a.x + 0.5f < b.x + b.width && b.x + 0.5f < a.x + a.width && a.y + 0.5f < b.y + b.height && b.y + 0.5f < a.y + a.height;
-}
 
 // The screen rectangle holding every visible widget under `o` (scroll contents are clipped, so
 // a scroll view counts by its viewport only).
@@ -73,18 +67,12 @@ std::string str(const eng::Rect& r) {
 
 } // namespace
 
-class GarageLayout : public GarageFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
+class GarageLayout : public MenuOnScreen<GarageFixture> {
 protected:
     void SetUp() override {
         GarageFixture::SetUp();
-        const auto [w, h] = GetParam();
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
-        input = std::make_unique<eng::InputSystem>(*engine);
-        offscreen = std::make_unique<eng::OffscreenRenderer>(*engine, w, h);
-        ASSERT_TRUE(offscreen->ok());
-        registerMainMenuScene(*engine);
-        engine->loadScene("MainMenu");
-        engine->runFrames(60);
+        startOnScreen();
+        if (HasFatalFailure()) return;
         ASSERT_NE(UICreatePlayer::instance, nullptr);
         UICreatePlayer::instance->inputField->setValue("Nadia");
         click("UICreatePlayer", "btCreate");
@@ -93,16 +81,10 @@ protected:
         if (TurtorialManager* tm = TurtorialManager::instance)
             if (tm->isInTurtorial) tm->onTurtorialExit(tm->currentTurtorial);
     }
-    void TearDown() override {
-        offscreen.reset();
-        GarageFixture::TearDown();
-    }
 
     void shot(const std::string& screen) {
         engine->runFrames(30);
-        const auto [w, h] = GetParam();
-        if (const char* dir = std::getenv("VELDRANE_LAYOUT_SHOTS"))
-            offscreen->savePNG(std::filesystem::path(dir) / (screen + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+        savePicture(screen);
     }
 
     // Every visible part of the panel is on the screen, and none of the named groups covers another.
@@ -118,17 +100,16 @@ protected:
             const auto r = boundsOf(o);
             if (!r) continue;
             rects.emplace_back(g, *r);
-            EXPECT_TRUE(onScreen(rects.back().second, static_cast<float>(w), static_cast<float>(h))) << g << " " << str(rects.back().second);
+            EXPECT_TRUE(layout::inside(rects.back().second, static_cast<float>(w), static_cast<float>(h))) << g << " " << str(rects.back().second);
         }
         if (UIPublic::instance)
             if (const auto bar = boundsOf(findIn(&UIPublic::instance->object(), "bar"))) rects.emplace_back("top bar", *bar);
         for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size(); ++j)
-                EXPECT_FALSE(overlap(rects[i].second, rects[j].second))
+                EXPECT_FALSE(layout::overlap(rects[i].second, rects[j].second))
                     << rects[i].first << " " << str(rects[i].second) << " and " << rects[j].first << " " << str(rects[j].second);
     }
 
-    std::unique_ptr<eng::OffscreenRenderer> offscreen;
 };
 
 TEST_P(GarageLayout, CareerGarageAndWalletFitTheWindow) {

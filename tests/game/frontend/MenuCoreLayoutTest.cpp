@@ -3,7 +3,7 @@
 // With VELDRANE_LAYOUT_SHOTS=DIR set the frames are also written there as PNGs to look at.
 #include "MenuTestFixture.h"
 
-#include "engine/gl/OffscreenRenderer.h"
+#include "MenuOnScreen.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIWidget.h"
@@ -24,15 +24,7 @@ struct Box {
     eng::Rect r;
 };
 
-bool inside(const eng::Rect& r, float w, float h) {
-    const float slack = 0.5f;
-    return r.x >= -slack && r.y >= -slack && r.x + r.width <= w + slack && r.y + r.height <= h + slack;
-}
 
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-    const float slack = 0.5f;
-    return a.x + slack < b.x + b.width && b.x + slack < a.x + a.width && a.y + slack < b.y + b.height && b.y + slack < a.y + a.height;
-}
 
 // The pressable buttons under `o` (inactive or disabled ones do not count).
 void collectButtons(eng::Object* o, std::vector<Box>& out) {
@@ -49,29 +41,15 @@ void collectLabels(eng::Object* o, std::vector<Box>& out) {
 }
 } // namespace
 
-class MenuCoreLayout : public MenuFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
+class MenuCoreLayout : public MenuOnScreen<MenuFixture> {
 protected:
-    void startAt(int w, int h) {
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
-        input = std::make_unique<eng::InputSystem>(*engine);
-        offscreen = std::make_unique<eng::OffscreenRenderer>(*engine, w, h);
-        ASSERT_TRUE(offscreen->ok());
-        registerMainMenuScene(*engine);
-        engine->loadScene("MainMenu");
-        engine->runFrames(60);
-    }
-    void TearDown() override {
-        offscreen.reset();
-        MenuFixture::TearDown();
-    }
 
     // Checks the screen as it is now: `groups` are sets of panels whose buttons can be pressed together.
     void check(const std::string& screen, std::initializer_list<std::initializer_list<const char*>> groups) {
         engine->runFrames(30);  // entrance tweens settle
         const auto [w, h] = GetParam();
         SCOPED_TRACE(screen + " at " + std::to_string(w) + "x" + std::to_string(h));
-        if (const char* dir = std::getenv("VELDRANE_LAYOUT_SHOTS"))
-            offscreen->savePNG(std::filesystem::path(dir) / (screen + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+        savePicture(screen);
         for (auto group : groups) {
             std::vector<Box> buttons, labels;
             for (const char* p : group) {
@@ -81,20 +59,18 @@ protected:
                 collectLabels(o, labels);
             }
             EXPECT_FALSE(buttons.empty());
-            for (const Box& b : buttons) EXPECT_TRUE(inside(b.r, static_cast<float>(w), static_cast<float>(h))) << "button " << b.name;
-            for (const Box& l : labels) EXPECT_TRUE(inside(l.r, static_cast<float>(w), static_cast<float>(h))) << "label " << l.name;
+            for (const Box& b : buttons) EXPECT_TRUE(layout::inside(b.r, static_cast<float>(w), static_cast<float>(h))) << "button " << b.name;
+            for (const Box& l : labels) EXPECT_TRUE(layout::inside(l.r, static_cast<float>(w), static_cast<float>(h))) << "label " << l.name;
             for (size_t i = 0; i < buttons.size(); ++i)
                 for (size_t j = i + 1; j < buttons.size(); ++j)
-                    EXPECT_FALSE(overlap(buttons[i].r, buttons[j].r)) << buttons[i].name << " and " << buttons[j].name;
+                    EXPECT_FALSE(layout::overlap(buttons[i].r, buttons[j].r)) << buttons[i].name << " and " << buttons[j].name;
         }
     }
 
-    std::unique_ptr<eng::OffscreenRenderer> offscreen;
 };
 
 TEST_P(MenuCoreLayout, EveryScreenFitsTheWindow) {
-    const auto [w, h] = GetParam();
-    startAt(w, h);
+    startOnScreen();
     ASSERT_NE(UICreatePlayer::instance, nullptr);
     check("createplayer", {{"UICreatePlayer"}});
     // Past the tutorial: its dark layer would cover the screens looked at here.

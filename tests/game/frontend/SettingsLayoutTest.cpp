@@ -3,7 +3,7 @@
 // that can be pressed together overlap. With VELDRANE_LAYOUT_SHOTS=DIR the frames are written there.
 #include "MenuTestFixture.h"
 
-#include "engine/gl/OffscreenRenderer.h"
+#include "MenuOnScreen.h"
 #include "engine/platform/ScriptedHost.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIScrollView.h"
@@ -25,21 +25,13 @@ struct Box {
     eng::Rect r;
 };
 
-bool inside(const eng::Rect& r, float w, float h) {
-    const float slack = 0.5f;
-    return r.x >= -slack && r.y >= -slack && r.x + r.width <= w + slack && r.y + r.height <= h + slack;
-}
 
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-    const float slack = 0.5f;
-    return a.x + slack < b.x + b.width && b.x + slack < a.x + a.width && a.y + slack < b.y + b.height && b.y + slack < a.y + a.height;
-}
 
 // What a player can press or read under `o`; a scrolling list's rows below its clip are left out
 // (they scroll into view), `clip` being the list's screen rectangle.
 void collect(eng::Object* o, std::vector<Box>& buttons, std::vector<Box>& labels, const eng::Rect* clip) {
     if (!o || o->isDestroyed() || !o->activeInHierarchy()) return;
-    auto keep = [clip](const eng::Rect& r) { return !clip || overlap(r, *clip); };
+    auto keep = [clip](const eng::Rect& r) { return !clip || layout::overlap(r, *clip); };
     if (auto* b = o->getComponent<eng::UIButton>(); b && b->isEnabled())
         if (auto* w = o->getComponent<eng::UIWidget>(); w && keep(w->screenRect())) buttons.push_back({o->name(), w->screenRect()});
     if (auto* l = o->getComponent<eng::UILabel>(); l && !l->text().empty() && keep(l->screenRect()))
@@ -48,28 +40,14 @@ void collect(eng::Object* o, std::vector<Box>& buttons, std::vector<Box>& labels
 }
 } // namespace
 
-class ExtraScreensLayout : public MenuFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
+class ExtraScreensLayout : public MenuOnScreen<MenuFixture> {
 protected:
-    void startAt(int w, int h) {
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
-        input = std::make_unique<eng::InputSystem>(*engine);
-        offscreen = std::make_unique<eng::OffscreenRenderer>(*engine, w, h);
-        ASSERT_TRUE(offscreen->ok());
-        registerMainMenuScene(*engine);
-        engine->loadScene("MainMenu");
-        engine->runFrames(60);
-    }
-    void TearDown() override {
-        offscreen.reset();
-        MenuFixture::TearDown();
-    }
 
     void check(const std::string& screen, std::initializer_list<const char*> panels) {
         engine->runFrames(30);
         const auto [w, h] = GetParam();
         SCOPED_TRACE(screen + " at " + std::to_string(w) + "x" + std::to_string(h));
-        if (const char* dir = std::getenv("VELDRANE_LAYOUT_SHOTS"))
-            offscreen->savePNG(std::filesystem::path(dir) / (screen + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+        savePicture(screen);
         std::vector<Box> buttons, labels;
         for (const char* p : panels) {
             eng::Object* o = panel(p);
@@ -86,19 +64,17 @@ protected:
             collect(o, buttons, labels, clip);
         }
         EXPECT_FALSE(buttons.empty());
-        for (const Box& b : buttons) EXPECT_TRUE(inside(b.r, static_cast<float>(w), static_cast<float>(h))) << "button " << b.name;
-        for (const Box& l : labels) EXPECT_TRUE(inside(l.r, static_cast<float>(w), static_cast<float>(h))) << "label " << l.name;
+        for (const Box& b : buttons) EXPECT_TRUE(layout::inside(b.r, static_cast<float>(w), static_cast<float>(h))) << "button " << b.name;
+        for (const Box& l : labels) EXPECT_TRUE(layout::inside(l.r, static_cast<float>(w), static_cast<float>(h))) << "label " << l.name;
         for (size_t i = 0; i < buttons.size(); ++i)
             for (size_t j = i + 1; j < buttons.size(); ++j)
-                EXPECT_FALSE(overlap(buttons[i].r, buttons[j].r)) << buttons[i].name << " and " << buttons[j].name;
+                EXPECT_FALSE(layout::overlap(buttons[i].r, buttons[j].r)) << buttons[i].name << " and " << buttons[j].name;
     }
 
-    std::unique_ptr<eng::OffscreenRenderer> offscreen;
 };
 
 TEST_P(ExtraScreensLayout, EveryDialogFitsTheWindow) {
-    const auto [w, h] = GetParam();
-    startAt(w, h);
+    startOnScreen();
     GameData::setPlayerName("Nadia");
     GameData::setHasCreateName(true);
     if (eng::Object* create = panel("UICreatePlayer")) eng::destroy(create);
