@@ -52,12 +52,6 @@ bool hasField(const std::string& panel, const std::string& field) {
     return l != it->second.lists.end() && index < l->second;
 }
 
-std::vector<std::string> panels() {
-    std::vector<std::string> out;
-    for (const auto& [name, _] : table()) out.push_back(name);
-    return out;
-}
-
 void declareView(const std::string& panel, const std::string& viewObject) {
     auto& v = table()[panel].views;
     for (const std::string& existing : v)

@@ -14,7 +14,6 @@ void declare(const std::string& panel, std::initializer_list<std::string> fields
 bool hasPanel(const std::string& panel);
 // "btTrack[3]" is known when "btTrack[N]" was declared with N > 3; a plain name must match.
 bool hasField(const std::string& panel, const std::string& field);
-std::vector<std::string> panels();
 
 // A screen whose widgets live apart from its logic object (a view that draws it) names the object
 // that holds them; its fields are then also looked up under an active object of that name.
