@@ -58,6 +58,19 @@ public:
         if (mayHoldTriangles(aabbMin, aabbMax)) btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
     }
 
+    // Whether some triangle could reach into the box (in the mesh's own frame).
+    bool mayHoldTriangles(const btVector3& lo, const btVector3& hi) const {
+        if (hi.x() < _x0 || hi.z() < _z0 || lo.x() > _x0 + _nx * _cell || lo.z() > _z0 + _nz * _cell) return false;
+        int i0, i1, k0, k1;
+        cells(lo.x(), hi.x(), lo.z(), hi.z(), i0, i1, k0, k1);
+        for (int k = k0; k <= k1; ++k)
+            for (int i = i0; i <= i1; ++i) {
+                size_t n = static_cast<size_t>(k) * _nx + i;
+                if (_high[n] >= lo.y() && _low[n] <= hi.y()) return true;
+            }
+        return false;
+    }
+
 private:
     static constexpr float CELL = 4.f;       // metres
     static constexpr float MAX_CELLS = 256.f; // along the longer side
@@ -71,18 +84,6 @@ private:
         i1 = index(x1, _x0, _nx);
         k0 = index(z0, _z0, _nz);
         k1 = index(z1, _z0, _nz);
-    }
-
-    bool mayHoldTriangles(const btVector3& lo, const btVector3& hi) const {
-        if (hi.x() < _x0 || hi.z() < _z0 || lo.x() > _x0 + _nx * _cell || lo.z() > _z0 + _nz * _cell) return false;
-        int i0, i1, k0, k1;
-        cells(lo.x(), hi.x(), lo.z(), hi.z(), i0, i1, k0, k1);
-        for (int k = k0; k <= k1; ++k)
-            for (int i = i0; i <= i1; ++i) {
-                size_t n = static_cast<size_t>(k) * _nx + i;
-                if (_high[n] >= lo.y() && _low[n] <= hi.y()) return true;
-            }
-        return false;
     }
 
     float _x0 = 0, _z0 = 0, _cell = CELL;

@@ -28,7 +28,7 @@ constexpr float LONG_STEP = 0.02f;
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     matrix.fill(0xFFFFFFFFu);
-    dispatcher = std::make_unique<physics::LayerDispatcher>(&config, matrix);
+    dispatcher = std::make_unique<physics::LayerDispatcher>(&config, matrix, staticEpoch);
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);

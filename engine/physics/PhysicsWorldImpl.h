@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -67,12 +68,33 @@ struct PairFilter : btOverlapFilterCallback {
 
 class LayerDispatcher : public btCollisionDispatcher {
 public:
-    LayerDispatcher(btCollisionConfiguration* config, const LayerMatrix& matrix)
-        : btCollisionDispatcher(config), _matrix(matrix) {}
+    LayerDispatcher(btCollisionConfiguration* config, const LayerMatrix& matrix, const std::uint64_t& staticEpoch)
+        : btCollisionDispatcher(config), _matrix(matrix), _staticEpoch(staticEpoch) {
+        setNearCallback(&LayerDispatcher::nearCallback);
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 
 private:
+    // Bullet's own pair processing, except for a body next to a static mesh while the body stays
+    // inside a box that no triangle of the mesh reaches and the pair holds no contact: Bullet's
+    // work would then find no triangle and change nothing (most such pairs of a race, every step).
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    struct ClearBox {
+        int revision = -1;        // the body's shape revision the pair's algorithm last saw
+        std::uint64_t epoch = 0;  // the statics the box was found clear against
+        bool clear = false;
+        int wait = 0;             // pairs processed before the next look for a box
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // world space
+    };
+    bool canSkip(const btBroadphasePair& pair);
+    void findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const;
+
     const LayerMatrix& _matrix;
+    const std::uint64_t& _staticEpoch;
+    // Keyed by the pair's algorithm: after a change of the body's parts Bullet rebuilds the pair's
+    // own, which only its processing may do, so a pair is skipped only once it has seen them.
+    std::unordered_map<const btCollisionAlgorithm*, ClearBox> _boxes;
+    btManifoldArray _manifolds;
 };
 
 // Ray query with our filters: a layer mask (checked per part for compound bodies), triggers on
