@@ -37,28 +37,34 @@ Object* meshObject(Object* parent, const std::string& name, const eng::MeshPtr& 
 // but collides as many small ones: a wheel's or a rider's short ray then meets only the one or
 // two pieces under it instead of walking the tree of a whole lap's triangles.
 std::vector<eng::MeshPtr> splitIntoCells(const eng::Mesh& m, float cell) {
-    std::map<std::pair<int, int>, eng::MeshPtr> cells;
-    std::map<std::pair<int, int>, std::map<std::uint32_t, std::uint32_t>> remap;
+    // Each cell's triangles in mesh order; a piece lists its vertices in the order its triangles
+    // first use them.
+    std::map<std::pair<int, int>, std::vector<std::uint32_t>> cells;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         Vec3 c = (m.vertices[m.indices[t]] + m.vertices[m.indices[t + 1]] + m.vertices[m.indices[t + 2]]) / 3.f;
-        std::pair<int, int> key{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))};
-        auto& piece = cells[key];
-        if (!piece) piece = std::make_shared<eng::Mesh>();
-        auto& map = remap[key];
-        for (int k = 0; k < 3; ++k) {
-            std::uint32_t src = m.indices[t + static_cast<size_t>(k)];
-            auto it = map.find(src);
-            if (it == map.end()) {
-                it = map.emplace(src, static_cast<std::uint32_t>(piece->vertices.size())).first;
-                piece->vertices.push_back(m.vertices[src]);
-            }
-            piece->indices.push_back(it->second);
-        }
+        cells[{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))}].push_back(static_cast<std::uint32_t>(t));
     }
     std::vector<eng::MeshPtr> out;
-    for (auto& [key, piece] : cells) {
+    out.reserve(cells.size());
+    // Where each mesh vertex went in the piece being built, marked with that piece's number.
+    std::vector<std::uint32_t> local(m.vertices.size()), owner(m.vertices.size(), 0);
+    std::uint32_t pieceNumber = 0;
+    for (const auto& [key, triangles] : cells) {
+        ++pieceNumber;
+        auto piece = std::make_shared<eng::Mesh>();
+        piece->indices.reserve(3 * triangles.size());
+        for (std::uint32_t t : triangles)
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                const std::uint32_t src = m.indices[t + k];
+                if (owner[src] != pieceNumber) {
+                    owner[src] = pieceNumber;
+                    local[src] = static_cast<std::uint32_t>(piece->vertices.size());
+                    piece->vertices.push_back(m.vertices[src]);
+                }
+                piece->indices.push_back(local[src]);
+            }
         piece->recalculateBounds();
-        out.push_back(piece);
+        out.push_back(std::move(piece));
     }
     return out;
 }
