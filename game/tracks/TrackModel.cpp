@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -46,6 +47,31 @@ public:
         _samples.resize(static_cast<size_t>(_start[cells]));
         std::vector<int> fill(_start.begin(), _start.end() - 1);
         for (int i = 0; i < n; i += 2) _samples[static_cast<size_t>(fill[slot(t.line.sample(i).position)]++)] = i;
+        // Rings from each cell to its nearest non-empty cell (chessboard distance, two sweeps):
+        // a search starts there, as every ring inside it would find nothing.
+        const int nz = _z1 - _z0 + 1;
+        _empty.assign(cells, std::numeric_limits<int>::max() / 2);
+        for (size_t c = 0; c < cells; ++c)
+            if (_start[c + 1] > _start[c]) _empty[c] = 0;
+        auto relax = [&](int x, int z, int nxb, int nzb) {
+            if (nxb < 0 || nxb >= _nx || nzb < 0 || nzb >= nz) return;
+            int& d = _empty[static_cast<size_t>(z) * static_cast<size_t>(_nx) + static_cast<size_t>(x)];
+            d = std::min(d, _empty[static_cast<size_t>(nzb) * static_cast<size_t>(_nx) + static_cast<size_t>(nxb)] + 1);
+        };
+        for (int z = 0; z < nz; ++z)
+            for (int x = 0; x < _nx; ++x) {
+                relax(x, z, x - 1, z);
+                relax(x, z, x - 1, z - 1);
+                relax(x, z, x, z - 1);
+                relax(x, z, x + 1, z - 1);
+            }
+        for (int z = nz - 1; z >= 0; --z)
+            for (int x = _nx - 1; x >= 0; --x) {
+                relax(x, z, x + 1, z);
+                relax(x, z, x + 1, z + 1);
+                relax(x, z, x, z + 1);
+                relax(x, z, x - 1, z + 1);
+            }
     }
     // Nearest sample within `rings` cells; -1 when none.
     int nearest(Vec3 p, float& d2, int rings = 12) const {
@@ -68,7 +94,7 @@ public:
                 }
             }
         };
-        for (int r = 0; r <= rings && r <= reach; ++r) {
+        for (int r = firstRing(cx, cz); r <= rings && r <= reach; ++r) {
             // The ring's cells row by row, each row left to right.
             for (int dz = -r; dz <= r; ++dz) {
                 const int z = cz + dz;
@@ -87,6 +113,14 @@ public:
     }
 
 private:
+    // No ring round cell (x, z) closer than this holds a sample. From outside the block: at least
+    // the way to its edge, and at least the edge cell's own distance less that way.
+    int firstRing(int x, int z) const {
+        const int ex = std::clamp(x, _x0, _x1), ez = std::clamp(z, _z0, _z1);
+        const int out = std::max(std::abs(x - ex), std::abs(z - ez));
+        const int edge = _empty[static_cast<size_t>(ez - _z0) * static_cast<size_t>(_nx) + static_cast<size_t>(ex - _x0)];
+        return std::max(out, edge - out);
+    }
     static int cell(float v) { return static_cast<int>(std::floor(v / CELL)); }
     size_t slot(const Vec3& p) const {
         return static_cast<size_t>(cell(p.z) - _z0) * static_cast<size_t>(_nx) + static_cast<size_t>(cell(p.x) - _x0);
@@ -95,6 +129,7 @@ private:
     int _x0 = 0, _x1 = -1, _z0 = 0, _z1 = -1, _nx = 0;
     std::vector<int> _start;    // per cell, where its samples begin in _samples (one past the end last)
     std::vector<int> _samples;  // sample indices, cell by cell
+    std::vector<int> _empty;    // per cell, rings to the nearest cell holding samples
 };
 
 std::map<const BuiltTrack*, std::unique_ptr<SampleGrid>>& grids() {
