@@ -28,6 +28,7 @@
 #include <ctime>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <vector>
 
 // The replaced operators pair malloc with free themselves; GCC cannot see that across the inlining.
@@ -198,23 +199,54 @@ void BM_HeadlessRace(benchmark::State& state) {
     state.counters["finished"] = f.finished ? 1 : 0;
 }
 
+struct BuildFigures {
+    double ms = 0, peakMB = 0;
+};
+
+// One build of the "Racing" scene up to its first frame, when the race controller's start has
+// built the track and the six bikes.
+BuildFigures buildRacingScene(int track) {
+    setUpRace(track, 1);
+    auto clock = std::make_shared<eng::ManualClock>(1.0 / 30);
+    eng::Engine e({clock, 0.01f});
+    registerRaceScenes(e, RaceSceneOptions{true});
+    auto t0 = std::chrono::steady_clock::now();
+    e.loadScene("Racing");
+    e.frame();
+    BuildFigures f;
+    f.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(SceneLoader::currentTrack);
+    f.peakMB = peakMB();
+    return f;
+}
+
+// The cold build in a fresh process of its own (this program run again with --cold-build N), as
+// every race run pays it: nothing of an earlier track or build is cached there, and its peak
+// memory is that of one build.
+bool coldBuildInChild(int track, BuildFigures& out) {
+    std::string cmd = "/proc/" + std::to_string(getpid()) + "/exe --cold-build " + std::to_string(track);
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return false;
+    int n = std::fscanf(p, "%lf %lf", &out.ms, &out.peakMB);
+    return pclose(p) == 0 && n == 2;
+}
+
+std::vector<double> g_coldBuilds;
+
+// Timed: warm builds (the track's model and every other once-per-process table already made);
+// coldMs and peakMB: the first build in a fresh process.
 void BM_BuildRacingScene(benchmark::State& state) {
     const int track = static_cast<int>(state.range(0));
-    double coldMs = -1;
-    for (auto _ : state) {
-        setUpRace(track, 1);
-        auto clock = std::make_shared<eng::ManualClock>(1.0 / 30);
-        eng::Engine e({clock, 0.01f});
-        registerRaceScenes(e, RaceSceneOptions{true});
-        auto t0 = std::chrono::steady_clock::now();
-        e.loadScene("Racing");
-        e.frame();  // the race controller's start builds the track and the six bikes
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (coldMs < 0) coldMs = ms;
-        benchmark::DoNotOptimize(SceneLoader::currentTrack);
+    BuildFigures cold;
+    if (!coldBuildInChild(track, cold)) {
+        state.SkipWithError("the cold build's process failed");
+        return;
     }
-    state.counters["coldMs"] = coldMs;
-    state.counters["peakMB"] = peakMB();
+    buildRacingScene(track);  // warms this process's caches, untimed
+    for (auto _ : state) buildRacingScene(track);
+    g_coldBuilds.push_back(cold.ms);
+    state.counters["coldMs"] = cold.ms;
+    state.counters["peakMB"] = cold.peakMB;
 }
 
 double median(std::vector<double> v) {
@@ -225,6 +257,8 @@ double median(std::vector<double> v) {
 
 // The headline figures: the median of the races run (all nine tracks unless a filter narrowed them).
 void printMedians() {
+    if (!g_coldBuilds.empty())
+        std::printf("median cold build of %zu race scenes: %.1f ms\n", g_coldBuilds.size(), median(g_coldBuilds));
     if (g_races.empty()) return;
     std::vector<double> speedup, cpu, allocations, peak;
     for (const RaceFigures& f : g_races) {
@@ -247,6 +281,11 @@ BENCHMARK(BM_HeadlessRace)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_BuildRacingScene)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--cold-build") {
+        BuildFigures f = buildRacingScene(std::atoi(argv[2]));
+        std::printf("%f %f\n", f.ms, f.peakMB);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -17,9 +17,11 @@ namespace eng::physics {
 // from beyond it may not be, and the narrow phase drops those itself).
 class MappedTriangleMeshShape : public btBvhTriangleMeshShape {
 public:
+    // With `tree` (built over the same triangles, kept alive by the caller) Bullet builds none.
     MappedTriangleMeshShape(btStridingMeshInterface* mesh, const std::vector<float>& vertices,
-                            const std::vector<int>& indices)
-        : btBvhTriangleMeshShape(mesh, true, true) {
+                            const std::vector<int>& indices, btOptimizedBvh* tree = nullptr)
+        : btBvhTriangleMeshShape(mesh, true, tree == nullptr) {
+        if (tree) setOptimizedBvh(tree, btVector3(1, 1, 1));
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
         for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
             btVector3 v(vertices[i], vertices[i + 1], vertices[i + 2]);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/MappedTriangleMeshShape.h"
+#include "engine/physics/TriangleTree.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <btBulletCollisionCommon.h>
@@ -38,6 +39,7 @@ void MeshCollider::setAttachedToDynamicBody(bool dynamic) {
 
 std::unique_ptr<btCollisionShape> MeshCollider::buildShape(Vec3 scale) {
     // The Bullet shape below may point into these arrays: let go of it first.
+    _tree.reset();
     _triangles.reset();
     _vertices.clear();
     _indices.clear();
@@ -81,7 +83,13 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(Vec3 scale) {
     _triangles = std::make_unique<btTriangleIndexVertexArray>(
         int(_indices.size() / 3), _indices.data(), int(3 * sizeof(int)), int(nv), _vertices.data(),
         int(3 * sizeof(float)));
-    return std::make_unique<physics::MappedTriangleMeshShape>(_triangles.get(), _vertices, _indices);
+    // Handing Bullet the shape's box spares it six passes over the triangles to find it.
+    btVector3 lo, hi;
+    physics::TriangleTree::localBox(_vertices, _indices, lo, hi);
+    _triangles->setPremadeAabb(lo, hi);
+    _tree = std::make_unique<physics::TriangleTree>();
+    _tree->build(_vertices, _indices, lo, hi);
+    return std::make_unique<physics::MappedTriangleMeshShape>(_triangles.get(), _vertices, _indices, _tree.get());
 }
 
 float MeshCollider::volume(Vec3 scale) const {

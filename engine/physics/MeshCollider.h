@@ -10,6 +10,8 @@
 
 class btTriangleIndexVertexArray;
 
+namespace eng::physics { class TriangleTree; }
+
 namespace eng {
 
 class MeshCollider : public Collider {
@@ -36,6 +38,7 @@ private:
     std::vector<float> _vertices;        // scaled copy the triangle shape points into
     std::vector<int> _indices;
     std::unique_ptr<btTriangleIndexVertexArray> _triangles;
+    std::unique_ptr<physics::TriangleTree> _tree;  // the triangle shape walks it
 };
 
 } // namespace eng

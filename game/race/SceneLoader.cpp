@@ -180,6 +180,8 @@ void SceneLoader::loadSkyBox(int trackID) {
     if (!t) return;
     eng::Object* sky = eng::findObject("sky");
     if (!sky) return;
+    // Without a graphics device nobody sees the sky: its picture is not made.
+    if (eng::Engine* e = eng::Engine::current(); !e || !e->systemInfo().graphicsDeviceAvailable) return;
     eng::TexturePtr tex = eng::Resources::load<eng::Texture>("skyBox/" + t->skyBoxName);
     if (auto* r = sky->getComponent<eng::MeshRenderer>(); r && r->sharedMaterial()) r->sharedMaterial()->setMainTexture(tex);
 }

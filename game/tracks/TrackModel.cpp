@@ -7,44 +7,105 @@
 #include "game/tracks/TrackSurfaces.h"
 
 #include <cmath>
+#include <algorithm>
+#include <limits>
 #include <map>
-#include <unordered_map>
 
 namespace {
 using eng::Mesh;
 using eng::MeshPtr;
 using eng::Vec3;
 
-// A coarse grid over the centre samples of one layout, for "how far is the nearest road".
+// A coarse grid over the centre samples of one layout, for "how far is the nearest road". The
+// cells are one dense block over the layout's extent, each listing its samples in line order, so
+// a search walks the rings round the point in the same order (and so finds the same sample, ties
+// included) without hashing a cell key, and stops once its rings have left the block.
 class SampleGrid {
 public:
     static constexpr float CELL = 24.f;
     explicit SampleGrid(const BuiltTrack& t) : _t(t) {
-        for (int i = 0; i < t.line.sampleCount(); i += 2) {
+        const int n = t.line.sampleCount();
+        for (int i = 0; i < n; i += 2) {
             const Vec3& p = t.line.sample(i).position;
-            _cells[key(cell(p.x), cell(p.z))].push_back(i);
+            const int x = cell(p.x), z = cell(p.z);
+            if (i == 0) {
+                _x0 = _x1 = x;
+                _z0 = _z1 = z;
+            }
+            _x0 = std::min(_x0, x);
+            _x1 = std::max(_x1, x);
+            _z0 = std::min(_z0, z);
+            _z1 = std::max(_z1, z);
         }
+        if (n == 0) return;
+        _nx = _x1 - _x0 + 1;
+        const size_t cells = static_cast<size_t>(_nx) * static_cast<size_t>(_z1 - _z0 + 1);
+        // Counting pass, then each cell's samples in line order into one array.
+        _start.assign(cells + 1, 0);
+        for (int i = 0; i < n; i += 2) ++_start[slot(t.line.sample(i).position) + 1];
+        for (size_t c = 0; c < cells; ++c) _start[c + 1] += _start[c];
+        _samples.resize(static_cast<size_t>(_start[cells]));
+        std::vector<int> fill(_start.begin(), _start.end() - 1);
+        for (int i = 0; i < n; i += 2) _samples[static_cast<size_t>(fill[slot(t.line.sample(i).position)]++)] = i;
+        // Rings from each cell to its nearest non-empty cell (chessboard distance, two sweeps):
+        // a search starts there, as every ring inside it would find nothing.
+        const int nz = _z1 - _z0 + 1;
+        _empty.assign(cells, std::numeric_limits<int>::max() / 2);
+        for (size_t c = 0; c < cells; ++c)
+            if (_start[c + 1] > _start[c]) _empty[c] = 0;
+        auto relax = [&](int x, int z, int nxb, int nzb) {
+            if (nxb < 0 || nxb >= _nx || nzb < 0 || nzb >= nz) return;
+            int& d = _empty[static_cast<size_t>(z) * static_cast<size_t>(_nx) + static_cast<size_t>(x)];
+            d = std::min(d, _empty[static_cast<size_t>(nzb) * static_cast<size_t>(_nx) + static_cast<size_t>(nxb)] + 1);
+        };
+        for (int z = 0; z < nz; ++z)
+            for (int x = 0; x < _nx; ++x) {
+                relax(x, z, x - 1, z);
+                relax(x, z, x - 1, z - 1);
+                relax(x, z, x, z - 1);
+                relax(x, z, x + 1, z - 1);
+            }
+        for (int z = nz - 1; z >= 0; --z)
+            for (int x = _nx - 1; x >= 0; --x) {
+                relax(x, z, x + 1, z);
+                relax(x, z, x + 1, z + 1);
+                relax(x, z, x, z + 1);
+                relax(x, z, x - 1, z + 1);
+            }
     }
     // Nearest sample within `rings` cells; -1 when none.
     int nearest(Vec3 p, float& d2, int rings = 12) const {
-        int cx = cell(p.x), cz = cell(p.z);
+        const int cx = cell(p.x), cz = cell(p.z);
         int best = -1;
         d2 = 1e30f;
-        for (int r = 0; r <= rings; ++r) {
-            for (int dz = -r; dz <= r; ++dz)
-                for (int dx = -r; dx <= r; ++dx) {
-                    if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
-                    auto it = _cells.find(key(cx + dx, cz + dz));
-                    if (it == _cells.end()) continue;
-                    for (int i : it->second) {
-                        const Vec3& q = _t.line.sample(i).position;
-                        float e = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
-                        if (e < d2) {
-                            d2 = e;
-                            best = i;
-                        }
-                    }
+        if (_samples.empty()) return best;
+        // Beyond this ring every cell lies outside the block.
+        const int reach = std::max(std::max(std::abs(cx - _x0), std::abs(cx - _x1)), std::max(std::abs(cz - _z0), std::abs(cz - _z1)));
+        auto visit = [&](int x, int z) {
+            if (x < _x0 || x > _x1) return;
+            const size_t c = static_cast<size_t>(z - _z0) * static_cast<size_t>(_nx) + static_cast<size_t>(x - _x0);
+            for (int k = _start[c]; k < _start[c + 1]; ++k) {
+                const int i = _samples[static_cast<size_t>(k)];
+                const Vec3& q = _t.line.sample(i).position;
+                float e = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
+                if (e < d2) {
+                    d2 = e;
+                    best = i;
                 }
+            }
+        };
+        for (int r = firstRing(cx, cz); r <= rings && r <= reach; ++r) {
+            // The ring's cells row by row, each row left to right.
+            for (int dz = -r; dz <= r; ++dz) {
+                const int z = cz + dz;
+                if (z < _z0 || z > _z1) continue;
+                if (dz == -r || dz == r) {
+                    for (int x = std::max(cx - r, _x0); x <= std::min(cx + r, _x1); ++x) visit(x, z);
+                } else {
+                    visit(cx - r, z);
+                    visit(cx + r, z);
+                }
+            }
             // Anything in a further ring is at least r cells away.
             if (best >= 0 && std::sqrt(d2) < r * CELL) break;
         }
@@ -52,10 +113,23 @@ public:
     }
 
 private:
+    // No ring round cell (x, z) closer than this holds a sample. From outside the block: at least
+    // the way to its edge, and at least the edge cell's own distance less that way.
+    int firstRing(int x, int z) const {
+        const int ex = std::clamp(x, _x0, _x1), ez = std::clamp(z, _z0, _z1);
+        const int out = std::max(std::abs(x - ex), std::abs(z - ez));
+        const int edge = _empty[static_cast<size_t>(ez - _z0) * static_cast<size_t>(_nx) + static_cast<size_t>(ex - _x0)];
+        return std::max(out, edge - out);
+    }
     static int cell(float v) { return static_cast<int>(std::floor(v / CELL)); }
-    static long long key(int x, int z) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(z); }
+    size_t slot(const Vec3& p) const {
+        return static_cast<size_t>(cell(p.z) - _z0) * static_cast<size_t>(_nx) + static_cast<size_t>(cell(p.x) - _x0);
+    }
     const BuiltTrack& _t;
-    std::unordered_map<long long, std::vector<int>> _cells;
+    int _x0 = 0, _x1 = -1, _z0 = 0, _z1 = -1, _nx = 0;
+    std::vector<int> _start;    // per cell, where its samples begin in _samples (one past the end last)
+    std::vector<int> _samples;  // sample indices, cell by cell
+    std::vector<int> _empty;    // per cell, rings to the nearest cell holding samples
 };
 
 std::map<const BuiltTrack*, std::unique_ptr<SampleGrid>>& grids() {
@@ -69,6 +143,11 @@ const SampleGrid& gridOf(const BuiltTrack* t) {
 }
 
 std::map<std::string, std::shared_ptr<const TrackModelMeshes>>& meshCache() {
+    static std::map<std::string, std::shared_ptr<const TrackModelMeshes>> c;
+    return c;
+}
+// Models built for their colliders alone (runs that draw nothing).
+std::map<std::string, std::shared_ptr<const TrackModelMeshes>>& colliderCache() {
     static std::map<std::string, std::shared_ptr<const TrackModelMeshes>> c;
     return c;
 }
@@ -115,8 +194,10 @@ float TrackModel::distanceToRoads(const std::vector<const BuiltTrack*>& layouts,
     return best;
 }
 
-std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& model) {
-    auto& cache = meshCache();
+std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& model, bool rendered) {
+    // A rendered model holds everything a collider-only one does, built the same way.
+    if (auto it = meshCache().find(model); it != meshCache().end()) return it->second;
+    auto& cache = rendered ? meshCache() : colliderCache();
     if (auto it = cache.find(model); it != cache.end()) return it->second;
     std::vector<const BuiltTrack*> layouts = TrackCatalog::layoutsOfModel(model);
     if (layouts.empty()) {
@@ -128,9 +209,11 @@ std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& mo
     out->sand = named(model + "_sand");
     out->grass = named(model + "_grass");
     out->wall = named(model + "_wall");
-    out->kerb = named(model + "_kerb");
-    out->startLine = named(model + "_startLine");
-    out->gantry = named(model + "_gantry");
+    if (rendered) {
+        out->kerb = named(model + "_kerb");
+        out->startLine = named(model + "_startLine");
+        out->gantry = named(model + "_gantry");
+    }
 
     out->boundsMin = Vec3(1e9f);
     out->boundsMax = Vec3(-1e9f);
@@ -199,15 +282,15 @@ std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& mo
             return allInRunOff;
         };
         TrackSurfaces::addRoad(*out->road, t, roadCovered, 0.01f * static_cast<float>(k));
-        TrackSurfaces::addKerbs(*out->kerb, t, onOtherRoad);
+        if (rendered) TrackSurfaces::addKerbs(*out->kerb, t, onOtherRoad);
         TrackSurfaces::addRunOff(*out->sand, *out->grass, t, runOffSkip);
         TrackSurfaces::addWalls(*out->wall, t, nearOtherRoad);
-        if (k == 0) TrackSurfaces::addStartLine(*out->startLine, *out->gantry, t);
+        if (rendered && k == 0) TrackSurfaces::addStartLine(*out->startLine, *out->gantry, t);
     }
-    TrackScenery::build(*out, layouts);
+    if (rendered) TrackScenery::build(*out, layouts);
     for (Mesh* m : {out->road.get(), out->sand.get(), out->grass.get(), out->wall.get(), out->kerb.get(),
                     out->startLine.get(), out->gantry.get()})
-        finish(*m);
+        if (m) finish(*m);
     out->wall->recalculateNormals();
     cache[model] = out;
     return out;
@@ -275,6 +358,7 @@ MeshPtr TrackModel::minimap(const BuiltTrack& t, Vec3 worldOffset, float k, Vec3
 
 void TrackModel::clearCache() {
     meshCache().clear();
+    colliderCache().clear();
     detailCache().clear();
     grids().clear();
 }

@@ -12,7 +12,7 @@
 struct TrackModelMeshes {
     // Collidable surfaces.
     eng::MeshPtr road, sand, grass, wall;
-    // Visual only.
+    // Visual only: null in a model built for its colliders alone.
     eng::MeshPtr kerb, terrain, trees, stands, roofs, buildings, startLine, gantry, sea;
     float seaLevel = 0;
     int seaKind = -1;  // -1 none, else the SeaType value
@@ -28,8 +28,9 @@ struct TrackDetailMeshes {
 class TrackModel {
 public:
     // Built once per model name and shared by every race that loads it; null when no layout of
-    // that model could be read.
-    static std::shared_ptr<const TrackModelMeshes> meshes(const std::string& model);
+    // that model could be read. Without `rendered` only the collidable surfaces are built (for
+    // runs that draw nothing); they are the same either way.
+    static std::shared_ptr<const TrackModelMeshes> meshes(const std::string& model, bool rendered = true);
     static std::shared_ptr<const TrackDetailMeshes> detail(const std::string& model);
     // Direction boards of one layout: chevron panels on the outside of every corner.
     static eng::MeshPtr arrows(const BuiltTrack& layout);

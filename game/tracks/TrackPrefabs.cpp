@@ -37,43 +37,58 @@ Object* meshObject(Object* parent, const std::string& name, const eng::MeshPtr& 
 // but collides as many small ones: a wheel's or a rider's short ray then meets only the one or
 // two pieces under it instead of walking the tree of a whole lap's triangles.
 std::vector<eng::MeshPtr> splitIntoCells(const eng::Mesh& m, float cell) {
-    std::map<std::pair<int, int>, eng::MeshPtr> cells;
-    std::map<std::pair<int, int>, std::map<std::uint32_t, std::uint32_t>> remap;
+    // Each cell's triangles in mesh order; a piece lists its vertices in the order its triangles
+    // first use them.
+    std::map<std::pair<int, int>, std::vector<std::uint32_t>> cells;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         Vec3 c = (m.vertices[m.indices[t]] + m.vertices[m.indices[t + 1]] + m.vertices[m.indices[t + 2]]) / 3.f;
-        std::pair<int, int> key{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))};
-        auto& piece = cells[key];
-        if (!piece) piece = std::make_shared<eng::Mesh>();
-        auto& map = remap[key];
-        for (int k = 0; k < 3; ++k) {
-            std::uint32_t src = m.indices[t + static_cast<size_t>(k)];
-            auto it = map.find(src);
-            if (it == map.end()) {
-                it = map.emplace(src, static_cast<std::uint32_t>(piece->vertices.size())).first;
-                piece->vertices.push_back(m.vertices[src]);
-            }
-            piece->indices.push_back(it->second);
-        }
+        cells[{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))}].push_back(static_cast<std::uint32_t>(t));
     }
     std::vector<eng::MeshPtr> out;
-    for (auto& [key, piece] : cells) {
+    out.reserve(cells.size());
+    // Where each mesh vertex went in the piece being built, marked with that piece's number.
+    std::vector<std::uint32_t> local(m.vertices.size()), owner(m.vertices.size(), 0);
+    std::uint32_t pieceNumber = 0;
+    for (const auto& [key, triangles] : cells) {
+        ++pieceNumber;
+        auto piece = std::make_shared<eng::Mesh>();
+        piece->indices.reserve(3 * triangles.size());
+        for (std::uint32_t t : triangles)
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                const std::uint32_t src = m.indices[t + k];
+                if (owner[src] != pieceNumber) {
+                    owner[src] = pieceNumber;
+                    local[src] = static_cast<std::uint32_t>(piece->vertices.size());
+                    piece->vertices.push_back(m.vertices[src]);
+                }
+                piece->indices.push_back(local[src]);
+            }
         piece->recalculateBounds();
-        out.push_back(piece);
+        out.push_back(std::move(piece));
     }
     return out;
 }
 
+// Whether anything will draw the model: without a graphics device (headless runs) only what
+// collides is built, and it carries no renderer.
+bool drawn() {
+    eng::Engine* e = eng::Engine::current();
+    return e && e->systemInfo().graphicsDeviceAvailable;
+}
+
 // A collidable surface on the "Road" layer (so touching it never counts as hitting scenery).
 Object* surface(Object* parent, const std::string& name, const eng::MeshPtr& mesh, const std::string& material,
-                const std::string& tag, bool road) {
-    Object* o = meshObject(parent, name, mesh, TrackMaterials::get(material));
+                const std::string& tag, bool road, bool draw) {
+    Object* o = draw ? meshObject(parent, name, mesh, TrackMaterials::get(material)) : eng::createObject(name, parent);
+    if (!draw) o->addComponent<eng::MeshFilter>()->mesh = mesh;
     if (mesh->vertices.empty()) return o;
     const int layer = road ? eng::LayerMask::defineLayer("Road") : 0;
     o->setLayer(layer);
     if (!tag.empty()) o->setTag(tag);
-    // The pieces are cached with the model's meshes: every race on the track shares them.
-    static std::map<const eng::Mesh*, std::vector<eng::MeshPtr>> pieces;
-    auto& list = pieces[mesh.get()];
+    // The pieces are cached with the model's meshes: every race on the track shares them. The key
+    // holds its mesh, so a mesh made after a cache clear never finds the pieces of an old one.
+    static std::map<eng::MeshPtr, std::vector<eng::MeshPtr>> pieces;
+    auto& list = pieces[mesh];
     if (list.empty()) list = splitIntoCells(*mesh, 400.f);
     for (const eng::MeshPtr& piece : list) {
         Object* c = eng::createObject(name + "Collider", o);
@@ -139,23 +154,26 @@ std::set<std::string>& registered() {
 namespace TrackPrefabs {
 
 Object* buildTrackModel(const std::string& model, Object* parent) {
-    auto m = TrackModel::meshes(model);
+    const bool draw = drawn();
+    auto m = TrackModel::meshes(model, draw);
     if (!m) return nullptr;
     std::vector<const BuiltTrack*> layouts = TrackCatalog::layoutsOfModel(model);
     Object* root = eng::createObject(model, parent);
-    surface(root, "road", m->road, "road", "", true);
-    surface(root, "sand", m->sand, "sand", "Sand", true);
-    surface(root, "grass", m->grass, "grass", "Grass", true);
-    surface(root, "wall", m->wall, "wall", "", false);
-    meshObject(root, "kerb", m->kerb, TrackMaterials::get("kerb"));
-    meshObject(root, "terrain", m->terrain, TrackMaterials::get("terrain"));
-    meshObject(root, "trees", m->trees, TrackMaterials::get("trees"));
-    meshObject(root, "stands", m->stands, TrackMaterials::get("stands"));
-    meshObject(root, "roofs", m->roofs, TrackMaterials::get("roofs"));
-    meshObject(root, "buildings", m->buildings, TrackMaterials::get("buildings"));
-    meshObject(root, "startLine", m->startLine, TrackMaterials::get("startLine"));
-    meshObject(root, "gantry", m->gantry, TrackMaterials::get("gantry"));
-    if (m->sea) {
+    surface(root, "road", m->road, "road", "", true, draw);
+    surface(root, "sand", m->sand, "sand", "Sand", true, draw);
+    surface(root, "grass", m->grass, "grass", "Grass", true, draw);
+    surface(root, "wall", m->wall, "wall", "", false, draw);
+    if (draw) {
+        meshObject(root, "kerb", m->kerb, TrackMaterials::get("kerb"));
+        meshObject(root, "terrain", m->terrain, TrackMaterials::get("terrain"));
+        meshObject(root, "trees", m->trees, TrackMaterials::get("trees"));
+        meshObject(root, "stands", m->stands, TrackMaterials::get("stands"));
+        meshObject(root, "roofs", m->roofs, TrackMaterials::get("roofs"));
+        meshObject(root, "buildings", m->buildings, TrackMaterials::get("buildings"));
+        meshObject(root, "startLine", m->startLine, TrackMaterials::get("startLine"));
+        meshObject(root, "gantry", m->gantry, TrackMaterials::get("gantry"));
+    }
+    if (draw && m->sea) {
         Object* sea = meshObject(root, "sea", m->sea, nullptr);
         sea->setLayer(4);  // "Water"
         auto* s = sea->addComponent<SeaMaterial>();

@@ -174,6 +174,8 @@ TEST_F(TrackModelTest, SeaPicksItsMaterialByDeviceClass) {
     EXPECT_STREQ(SeaMaterial::materialFor(SeaType::SeaMala, true), "materials/seaMala");
     EXPECT_STREQ(SeaMaterial::materialFor(SeaType::WaterAGT, true), "materials/water_agt");
     EXPECT_STREQ(SeaMaterial::materialFor(SeaType::SeaMala, false), "materials/commonSea");
+    // The model as a window draws it (without a graphics device only its colliders are built).
+    e.systemInfo().graphicsDeviceAvailable = true;
     eng::Object* agt = eng::Resources::instantiate("track/" + TrackData::allTrack[2].name);
     ASSERT_NE(child(agt, "sea"), nullptr) << "the Argentina circuit lies by the sea";
     EXPECT_NE(child(agt, "sea")->object().getComponent<eng::MeshRenderer>()->sharedMaterial(), nullptr);

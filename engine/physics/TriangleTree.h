@@ -1,0 +1,151 @@
+#pragma once
+// Internal to the physics module.
+#include <btBulletCollisionCommon.h>
+
+#include <vector>
+
+namespace eng::physics {
+
+// The quantized tree of a static triangle mesh, built node for node as Bullet's own builder
+// builds it (same splits, same node order, same quantized boxes, same subtree headers), so every
+// query walks it exactly as before. Bullet's builder turns each leaf's box back into floats and
+// re-quantizes it at every level of the tree; here that is done once per triangle, and the
+// passes over a range that give the same sums are shared. A track's colliders build in a
+// fraction of the time.
+class TriangleTree : public btOptimizedBvh {
+public:
+    // The mesh's local box as a triangle shape finds it with no box given: per axis and way, the
+    // first vertex in triangle order that reaches furthest (the shape's margin is still 0 then).
+    static void localBox(const std::vector<float>& vertices, const std::vector<int>& indices, btVector3& lo, btVector3& hi) {
+        lo.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        hi.setValue(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (int index : indices)
+            for (int a = 0; a < 3; ++a) {
+                const float v = vertices[3 * static_cast<size_t>(index) + static_cast<size_t>(a)];
+                if (v > hi[a]) hi[a] = v;
+                if (-v > -lo[a]) lo[a] = v;
+            }
+        for (int a = 0; a < 3; ++a) hi[a] = hi[a] + btScalar(0);  // as the margin is added: -0 becomes 0
+    }
+
+    // `vertices` as x, y, z triples and `indices` as triangles, as the mesh interface reads them
+    // (unit scaling); the box is the mesh's own local box.
+    void build(const std::vector<float>& vertices, const std::vector<int>& indices, const btVector3& aabbMin,
+               const btVector3& aabbMax) {
+        m_useQuantization = true;
+        setQuantizationValues(aabbMin, aabbMax);
+        const size_t n = indices.size() / 3;
+        _leaves.clear();
+        _leaves.reserve(n);
+        for (size_t t = 0; t < n; ++t) {
+            btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+            for (int k = 0; k < 3; ++k) {
+                const float* v = &vertices[3 * static_cast<size_t>(indices[3 * t + static_cast<size_t>(k)])];
+                btVector3 p(v[0], v[1], v[2]);
+                lo.setMin(p);
+                hi.setMax(p);
+            }
+            // Flat boxes get a little thickness, as Bullet gives them.
+            const btScalar MIN_DIMENSION = btScalar(0.002), MIN_HALF = btScalar(0.001);
+            for (int a = 0; a < 3; ++a)
+                if (hi[a] - lo[a] < MIN_DIMENSION) {
+                    hi[a] = hi[a] + MIN_HALF;
+                    lo[a] = lo[a] - MIN_HALF;
+                }
+            Leaf leaf;
+            quantize(leaf.node.m_quantizedAabbMin, lo, 0);
+            quantize(leaf.node.m_quantizedAabbMax, hi, 1);
+            leaf.node.m_escapeIndexOrTriangleIndex = static_cast<int>(t);
+            // What Bullet's builder reads back from the quantized box at every level.
+            const btVector3 uMin = unQuantize(leaf.node.m_quantizedAabbMin), uMax = unQuantize(leaf.node.m_quantizedAabbMax);
+            const btVector3 centre = btScalar(0.5) * (uMax + uMin);
+            for (int a = 0; a < 3; ++a) leaf.centre[a] = centre[a];
+            quantize(leaf.qMin, uMin, 0);
+            quantize(leaf.qMax, uMax, 1);
+            _leaves.push_back(leaf);
+        }
+        quantize(_emptyMin, m_bvhAabbMax, 0);
+        quantize(_emptyMax, m_bvhAabbMin, 1);
+        m_quantizedContiguousNodes.resize(2 * static_cast<int>(n));
+        m_curNodeIndex = 0;
+        if (n > 0) buildRange(0, static_cast<int>(n));
+        if (!m_SubtreeHeaders.size()) {
+            btBvhSubtreeInfo& subtree = m_SubtreeHeaders.expand();
+            subtree.setAabbFromQuantizeNode(m_quantizedContiguousNodes[0]);
+            subtree.m_rootNodeIndex = 0;
+            subtree.m_subtreeSize = m_quantizedContiguousNodes[0].isLeafNode() ? 1 : m_quantizedContiguousNodes[0].getEscapeIndex();
+        }
+        m_subtreeHeaderCount = m_SubtreeHeaders.size();
+        _leaves.clear();
+        _leaves.shrink_to_fit();
+    }
+
+private:
+    struct Leaf {
+        btQuantizedBvhNode node;
+        float centre[3];
+        unsigned short qMin[3], qMax[3];
+    };
+
+    void buildRange(int start, int end) {
+        const int count = end - start;
+        const int current = m_curNodeIndex;
+        if (count == 1) {
+            m_quantizedContiguousNodes[m_curNodeIndex++] = _leaves[static_cast<size_t>(start)].node;
+            return;
+        }
+        // One pass: the centres' mean (the same sum in the same order for the axis and the split)
+        // and the node's box (a minimum and maximum, whatever the order).
+        btQuantizedBvhNode& node = m_quantizedContiguousNodes[m_curNodeIndex];
+        unsigned short qMin[3] = {_emptyMin[0], _emptyMin[1], _emptyMin[2]};
+        unsigned short qMax[3] = {_emptyMax[0], _emptyMax[1], _emptyMax[2]};
+        float mean[3] = {0.f, 0.f, 0.f};
+        for (int i = start; i < end; ++i) {
+            const Leaf& l = _leaves[static_cast<size_t>(i)];
+            for (int a = 0; a < 3; ++a) {
+                mean[a] += l.centre[a];
+                if (qMin[a] > l.qMin[a]) qMin[a] = l.qMin[a];
+                if (qMax[a] < l.qMax[a]) qMax[a] = l.qMax[a];
+            }
+        }
+        const float inverse = btScalar(1.) / static_cast<btScalar>(count);
+        for (float& m : mean) m *= inverse;
+        float variance[3] = {0.f, 0.f, 0.f};
+        for (int i = start; i < end; ++i) {
+            const Leaf& l = _leaves[static_cast<size_t>(i)];
+            for (int a = 0; a < 3; ++a) {
+                const float d = l.centre[a] - mean[a];
+                const float d2 = d * d;
+                variance[a] += d2;
+            }
+        }
+        const float inverse1 = btScalar(1.) / (static_cast<btScalar>(count) - 1);
+        for (float& v : variance) v *= inverse1;
+        const int axis = variance[0] < variance[1] ? (variance[1] < variance[2] ? 2 : 1) : (variance[0] < variance[2] ? 2 : 0);
+        // Centres above the mean first; a split too near either end falls back to the middle.
+        const float splitValue = mean[axis];
+        int split = start;
+        for (int i = start; i < end; ++i)
+            if (_leaves[static_cast<size_t>(i)].centre[axis] > splitValue) std::swap(_leaves[static_cast<size_t>(i)], _leaves[static_cast<size_t>(split++)]);
+        const int balanced = count / 3;
+        if (split <= start + balanced || split >= end - 1 - balanced) split = start + (count >> 1);
+
+        for (int a = 0; a < 3; ++a) {
+            node.m_quantizedAabbMin[a] = qMin[a];
+            node.m_quantizedAabbMax[a] = qMax[a];
+        }
+        const int internal = m_curNodeIndex++;
+        const int left = m_curNodeIndex;
+        buildRange(start, split);
+        const int right = m_curNodeIndex;
+        buildRange(split, end);
+        const int escape = m_curNodeIndex - current;
+        if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) updateSubtreeHeaders(left, right);
+        m_quantizedContiguousNodes[internal].m_escapeIndexOrTriangleIndex = -escape;
+    }
+
+    std::vector<Leaf> _leaves;
+    unsigned short _emptyMin[3] = {0, 0, 0}, _emptyMax[3] = {0, 0, 0};
+};
+
+} // namespace eng::physics
