@@ -29,7 +29,7 @@ public:
 // An engine with the game's slot list loaded and ready on the scripted network.
 struct AdsWorld {
     std::shared_ptr<mobileads::ScriptedAdNetwork> network = std::make_shared<mobileads::ScriptedAdNetwork>();
-    eng::Engine engine{{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}};
+    eng::Engine engine{{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP}};
     ImmersiveAdInventory* inventory = nullptr;
 
     AdsWorld() {

@@ -77,7 +77,7 @@ struct Scratch {
 void BM_CollectEventFullQueue(benchmark::State& state) {
     Scratch scratch("analytics");
     AppAnalyticsCollector::SetEndpoint("");  // measure the queue, not the network
-    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     for (int i = 0; i < AppAnalyticsCollector::MAX_PENDING; ++i) AppAnalyticsCollector::CollectEvent(adEvent(i));
 
     int n = AppAnalyticsCollector::MAX_PENDING;
@@ -104,7 +104,7 @@ void BM_OfflineHourSoak(benchmark::State& state) {
         Scratch scratch("soak");
         AppAnalyticsCollector::SetEndpoint("http://127.0.0.1:9/ingest");  // the discard port: refused
         auto clock = std::make_shared<eng::ManualClock>(1.0 / 30);
-        eng::Engine engine({clock, 0.01f});
+        eng::Engine engine({clock, eng::PHYSICS_STEP});
         double now = 0;
         AppAnalyticsCollector::SetClockForTests([&] { return now; });
         const double before = bytesWritten();

@@ -30,7 +30,7 @@ AnimationClipPtr pose(const std::string& name, float angle) {
 }
 
 void BM_RiderFrame(benchmark::State& state) {
-    Engine e(EngineConfig{std::make_shared<ManualClock>(1.0 / 45), 0.01f});
+    Engine e(EngineConfig{std::make_shared<ManualClock>(1.0 / 45), eng::PHYSICS_STEP});
     Object* rider = e.createObject("rider");
     for (const char* b : BONES) {
         std::string path = b;

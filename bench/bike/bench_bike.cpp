@@ -29,8 +29,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 static void BM_PhysicsStepSixBikes(benchmark::State& state) {
     eng::Log::setStderrEnabled(false);
     GlobalData::isGoodDevice = true;
-    auto clock = std::make_shared<eng::ManualClock>(0.01);
-    eng::Engine engine(eng::EngineConfig{clock, 0.01f});
+    auto clock = std::make_shared<eng::ManualClock>(eng::PHYSICS_STEP);
+    eng::Engine engine(eng::EngineConfig{clock, eng::PHYSICS_STEP});
     TestLoop::build(engine);
     for (int slot = 0; slot < 6; ++slot) {
         eng::Object* o = BikeModels::build(slot);

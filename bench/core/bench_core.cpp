@@ -99,7 +99,7 @@ struct Spinner : eng::Component {
 };
 
 void BM_EngineFrameWithComponents(benchmark::State& state) {
-    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) engine.createObject("spinner" + std::to_string(i))->addComponent<Spinner>();
     engine.frame();  // the start() calls

@@ -86,7 +86,7 @@ struct Race {
     std::unique_ptr<Engine> engine;
     Race() {
         Log::setStderrEnabled(false);
-        engine = std::make_unique<Engine>(EngineConfig{std::make_shared<ManualClock>(0.01), 0.01f});
+        engine = std::make_unique<Engine>(EngineConfig{std::make_shared<ManualClock>(eng::PHYSICS_STEP), eng::PHYSICS_STEP});
         Engine& e = *engine;
         int road = LayerMask::defineLayer("Road");
         int moto = LayerMask::defineLayer("Moto");
@@ -130,7 +130,7 @@ struct Race {
 
 void BM_RaceStep(benchmark::State& state) {
     Race race;
-    for (auto _ : state) race.engine->frame();  // one frame of 0.01 s = one physics step
+    for (auto _ : state) race.engine->frame();  // one frame of one step
     state.counters["bodies"] = PhysicsWorld::current()->bodyCount();
     state.counters["wheels"] = PhysicsWorld::current()->wheelCount();
 }

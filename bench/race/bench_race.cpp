@@ -117,7 +117,7 @@ RaceFigures runRace(int track) {
     setUpRace(track, 3);
     eng::Random::seed(7);
     auto clock = std::make_shared<eng::ManualClock>(FRAME);
-    eng::Engine e({clock, 0.01f});
+    eng::Engine e({clock, eng::PHYSICS_STEP});
     e.time().setMaximumDeltaTime(0.1f);
     registerRaceScenes(e, RaceSceneOptions{true});
     auto t0 = std::chrono::steady_clock::now();
@@ -208,7 +208,7 @@ struct BuildFigures {
 BuildFigures buildRacingScene(int track) {
     setUpRace(track, 1);
     auto clock = std::make_shared<eng::ManualClock>(1.0 / 30);
-    eng::Engine e({clock, 0.01f});
+    eng::Engine e({clock, eng::PHYSICS_STEP});
     registerRaceScenes(e, RaceSceneOptions{true});
     auto t0 = std::chrono::steady_clock::now();
     e.loadScene("Racing");

@@ -30,7 +30,7 @@ void BM_RenderRaceFrame(benchmark::State& state) {
     eng::KeyValueStore::shared().open(store);
     eng::RenderSettings::reset();
     {
-        eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         eng::OffscreenRenderer offscreen(engine, width, height);
         if (!offscreen.ok()) {
             state.SkipWithError("no OpenGL context");

@@ -22,7 +22,7 @@ void BM_RenderShowcaseFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     eng::Log::setStderrEnabled(false);
     eng::RenderSettings::reset();
-    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     eng::OffscreenRenderer offscreen(engine, width, height);
     if (!offscreen.ok()) {
         state.SkipWithError("no OpenGL context");

@@ -13,7 +13,7 @@
 namespace {
 
 struct Menu {
-    eng::Engine engine{{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}};
+    eng::Engine engine{{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP}};
     eng::InputSystem input{engine};
     eng::UIRoot* root;
     eng::UILabel* speed;

@@ -54,7 +54,7 @@ void BM_VrFrameFullPools(benchmark::State& state) {
     ScratchStore store;
     eng::RenderSettings::reset();
     {
-        eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         eng::OffscreenRenderer offscreen(engine, width, height);
         if (!offscreen.ok()) {
             state.SkipWithError("no OpenGL context");
@@ -93,7 +93,7 @@ void BM_VrHeadlessRide30Minutes(benchmark::State& state) {
     ScratchStore store;
     for (auto _ : state) {
         eng::Random::seed(7);
-        eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         eng::InputSystem input(engine);
         registerVrScenes(engine);
         engine.loadScene("VRMode");

@@ -483,7 +483,7 @@ TimeState* ts() { return Engine::current() ? &Engine::current()->time() : nullpt
 } // namespace
 float deltaTime() { return ts() ? ts()->deltaTime() : 0.f; }
 float unscaledDeltaTime() { return ts() ? ts()->unscaledDeltaTime() : 0.f; }
-float fixedDeltaTime() { return ts() ? ts()->fixedDeltaTime() : 0.02f; }
+float fixedDeltaTime() { return ts() ? ts()->fixedDeltaTime() : PHYSICS_STEP; }
 double time() { return ts() ? ts()->time() : 0.0; }
 double unscaledTime() { return ts() ? ts()->unscaledTime() : 0.0; }
 double realtimeSinceStartup() { return ts() ? ts()->realtimeSinceStartup() : 0.0; }

@@ -58,7 +58,7 @@ struct SystemInfo {
 struct EngineConfig {
     // Null: a real clock. Tests and headless runs pass a ManualClock.
     std::shared_ptr<Clock> clock;
-    float fixedDeltaTime = 0.01f;
+    float fixedDeltaTime = PHYSICS_STEP;
 };
 
 class Engine {

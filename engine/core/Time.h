@@ -1,6 +1,8 @@
 #pragma once
 // Frame time. Scaled time (deltaTime, time) stops when the time scale is 0; unscaled time keeps
 // running; real time is the clock itself. The time scale is applied here, where time accumulates.
+#include "engine/core/FixedStep.h"
+
 #include <chrono>
 #include <memory>
 
@@ -62,7 +64,7 @@ public:
 private:
     friend class Engine;
     float _deltaTime = 0, _unscaledDeltaTime = 0;
-    float _fixedDeltaTime = 0.01f;
+    float _fixedDeltaTime = PHYSICS_STEP;
     float _maximumDeltaTime = 1.f / 3.f;
     double _time = 0, _fixedTime = 0, _unscaledTime = 0, _realtime = 0, _levelLoadTime = 0;
     float _timeScale = 1.f;

@@ -12,6 +12,9 @@
 #include <memory>
 
 namespace {
+// A bike that has not reached 100 km/h (or stopped) in 30 s never will.
+constexpr int MEASURE_LIMIT = 30 * eng::PHYSICS_RATE;
+
 // Only the throttle of the race screen: open, then fully back.
 class MeasureHost : public BikeRaceHost {
 public:
@@ -21,8 +24,9 @@ public:
 } // namespace
 
 BikeMeasure::Figures BikeMeasure::measure(int model, float topSpeed, float motoTorque, float brakeTorque) {
-    auto clock = std::make_shared<eng::ManualClock>(0.01);
-    eng::Engine engine(eng::EngineConfig{clock, 0.01f});
+    // One physics step a frame, so that frame counts below are step counts.
+    auto clock = std::make_shared<eng::ManualClock>(eng::PHYSICS_STEP);
+    eng::Engine engine(eng::EngineConfig{clock, eng::PHYSICS_STEP});
     TestLoop::build(engine);
     MeasureHost host;
     BikeRaceHost* previous = BikeRaceHost::instance;
@@ -38,15 +42,15 @@ BikeMeasure::Figures BikeMeasure::measure(int model, float topSpeed, float motoT
         mc->applyAttributes(topSpeed, motoTorque, brakeTorque);
         auto* timer = engine.createObject("timer")->addComponent<TempCountTime>();
         timer->useKeyboard = false;
-        engine.runFrames(50);  // settle on the suspension
+        engine.runFrames(eng::PHYSICS_RATE / 2);  // half a second to settle on the suspension
         timer->init();
         timer->accelHeld = true;
         host.throttle = 1.f;
-        engine.runUntil([&] { return timer->accelerationTime > 0.f; }, 3000);
+        engine.runUntil([&] { return timer->accelerationTime > 0.f; }, MEASURE_LIMIT);
         timer->accelHeld = false;
         host.throttle = -1.f;
         timer->brakeHeld = true;
-        engine.runUntil([&] { return timer->brakeDistance > 0.f; }, 3000);
+        engine.runUntil([&] { return timer->brakeDistance > 0.f; }, MEASURE_LIMIT);
         f = {timer->accelerationTime, timer->brakeDistance};
     }
     BikeRaceHost::instance = previous;

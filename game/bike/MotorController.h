@@ -5,6 +5,7 @@
 // the track's centre waypoint line. It reads no input: each physics step its manager writes
 // `steer`, `accel` and `brake` (from the player's controls or the computer rider).
 #include "engine/core/Component.h"
+#include "engine/core/FixedStep.h"
 #include "engine/core/Math.h"
 
 #include <array>
@@ -178,7 +179,7 @@ private:
     eng::Vec3 wheelLocalPos{0.f};
     eng::Vec3 brakePoint{0.f};
     float deltaMoveForBrakeMark = 0.f;
-    float fixedTimeDelta = 0.01f, timeDelta = 0.01f;
+    float fixedTimeDelta = eng::PHYSICS_STEP, timeDelta = eng::PHYSICS_STEP;
     bool flag = false;
     // The ground speed (m/s) the governor allows this step while easing down to a lowered cap.
     float governedSpeed = 1e9f;

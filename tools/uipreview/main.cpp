@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "size must be WIDTHxHEIGHT\n");
         return 2;
     }
-    Engine engine({std::make_shared<ManualClock>(1.0 / 60), 0.01f});
+    Engine engine({std::make_shared<ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     OffscreenRenderer offscreen(engine, w, h);
     if (!offscreen.ok()) return 1;
     buildGallery(engine);

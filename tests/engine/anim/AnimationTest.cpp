@@ -26,7 +26,7 @@ void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
 }
 
 struct Rig : ::testing::Test {
-    std::unique_ptr<Engine> e = std::make_unique<Engine>(EngineConfig{std::make_shared<ManualClock>(0.05), 0.01f});
+    std::unique_ptr<Engine> e = std::make_unique<Engine>(EngineConfig{std::make_shared<ManualClock>(0.05), eng::PHYSICS_STEP});
     Object* rider = e->createObject("rider");
     Object* arm = e->createObject("Arm", rider);
     Object* hand = e->createObject("Hand", arm);
@@ -199,7 +199,7 @@ TEST_F(Rig, DefaultClipPlaysAutomaticallyAtStart) {
 // whose faded state stops (its channel keeps what it showed last), a clip that plays once and
 // ends, and a switch-off; in between it leaves the transforms alone.
 TEST(AnimationOnDemand, EndsWithTheSamePoseAsSamplingEveryFrame) {
-    Engine e(EngineConfig{std::make_shared<ManualClock>(0.05), 0.01f});
+    Engine e(EngineConfig{std::make_shared<ManualClock>(0.05), eng::PHYSICS_STEP});
     struct Rider {
         Object *root, *arm, *hand;
         Animation* anim;

@@ -27,7 +27,7 @@ eng::AudioClipPtr clip() { return std::make_shared<eng::AudioClip>("c", 1000, 1,
 
 TEST(AudioGroups, GroupVolumeScalesItsSourcesOnly) {
     std::map<int, float> volumes;
-    eng::Engine engine{{std::make_shared<eng::ManualClock>(0.1), 0.01f}};
+    eng::Engine engine{{std::make_shared<eng::ManualClock>(0.1), eng::PHYSICS_STEP}};
     eng::AudioSystem audio(engine, std::make_unique<VolumeRecorder>(&volumes));
     auto* music = engine.createObject("music")->addComponent<eng::AudioSource>();
     auto* horn = engine.createObject("horn")->addComponent<eng::AudioSource>();

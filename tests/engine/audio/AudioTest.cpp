@@ -19,7 +19,7 @@ eng::AudioClipPtr clipOfSeconds(float seconds) {
 
 struct AudioFixture : ::testing::Test {
     std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(0.1);
-    eng::Engine engine{{clock, 0.01f}};
+    eng::Engine engine{{clock, eng::PHYSICS_STEP}};
     eng::AudioSystem audio{engine, eng::AudioSystem::Mode::Silent};
     eng::AudioSource* source = engine.createObject("speaker")->addComponent<eng::AudioSource>();
     void TearDown() override { eng::AudioListener::setPause(false); }
@@ -97,7 +97,7 @@ TEST_F(AudioFixture, PlayWithoutClipWarnsAndStaysQuiet) {
 
 // Without any audio system a source still keeps time, so game logic behaves the same.
 TEST(AudioWithoutSystem, SourceKeepsSilentTime) {
-    eng::Engine engine({std::make_shared<eng::ManualClock>(0.1), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(0.1), eng::PHYSICS_STEP});
     auto* s = engine.createObject("speaker")->addComponent<eng::AudioSource>();
     s->setClip(clipOfSeconds(0.5f));
     s->play();

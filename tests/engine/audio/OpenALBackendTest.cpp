@@ -13,7 +13,7 @@ namespace {
 
 struct OpenALFixture : ::testing::Test {
     std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(1.0 / 60);
-    eng::Engine engine{{clock, 0.01f}};
+    eng::Engine engine{{clock, eng::PHYSICS_STEP}};
     std::unique_ptr<eng::AudioSystem> audio;
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 1);

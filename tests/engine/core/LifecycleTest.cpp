@@ -30,11 +30,11 @@ struct Tracer : Component {
 
 struct LifecycleTest : ::testing::Test {
     std::vector<std::string> trace;
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(0.01);
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(eng::PHYSICS_STEP);
     std::unique_ptr<Engine> engine;
     void SetUp() override {
         g_trace = &trace;
-        engine = std::make_unique<Engine>(EngineConfig{clock, 0.01f});
+        engine = std::make_unique<Engine>(EngineConfig{clock, eng::PHYSICS_STEP});
     }
     void TearDown() override {
         engine.reset();

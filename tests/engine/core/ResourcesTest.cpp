@@ -46,7 +46,7 @@ TEST_F(ResourcesTest, TextAssetsByPathAndMissingOnesAreNullWithALogLine) {
 }
 
 TEST_F(ResourcesTest, PrefabsAndTypedLoaders) {
-    Engine e{EngineConfig{std::make_shared<ManualClock>(0.1), 0.01f}};
+    Engine e{EngineConfig{std::make_shared<ManualClock>(0.1), eng::PHYSICS_STEP}};
     Resources::registerPrefab("moto/test", [](Object* parent) { return createObject("bike", parent); });
     Object* holder = e.createObject("holder");
     Object* bike = Resources::instantiate("moto/test", holder);

@@ -35,7 +35,7 @@ struct Runner : Component {
 };
 struct RoutineTest : ::testing::Test {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(0.1);
-    Engine e{EngineConfig{clock, 0.01f}};
+    Engine e{EngineConfig{clock, eng::PHYSICS_STEP}};
 };
 } // namespace
 

@@ -14,7 +14,7 @@ int Marker::destroyed = 0;
 
 struct SceneTest : ::testing::Test {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(0.1);
-    Engine e{EngineConfig{clock, 0.01f}};
+    Engine e{EngineConfig{clock, eng::PHYSICS_STEP}};
     void SetUp() override {
         Marker::destroyed = 0;
         e.registerScene("Menu", [](Engine& en) {

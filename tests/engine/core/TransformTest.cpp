@@ -14,7 +14,7 @@ void expectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 struct TransformTest : ::testing::Test {
-    Engine e{EngineConfig{std::make_shared<ManualClock>(0.1), 0.01f}};
+    Engine e{EngineConfig{std::make_shared<ManualClock>(0.1), eng::PHYSICS_STEP}};
 };
 } // namespace
 

@@ -7,7 +7,7 @@ using namespace eng;
 
 namespace {
 struct DebugGuiTest : ::testing::Test {
-    Engine e{EngineConfig{std::make_shared<ManualClock>(1.0 / 60), 0.01f}};
+    Engine e{EngineConfig{std::make_shared<ManualClock>(1.0 / 60), eng::PHYSICS_STEP}};
     DebugGui gui{e};
     void SetUp() override {
         e.systemInfo().screenWidth = 800;

@@ -17,7 +17,7 @@ using eng::Input::getAxis;
 
 struct InputFixture : ::testing::Test {
     std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(0.1);
-    eng::Engine engine{{clock, 0.01f}};
+    eng::Engine engine{{clock, eng::PHYSICS_STEP}};
     eng::InputSystem input{engine};
     void SetUp() override { eng::Input::reset(); }
     void TearDown() override { eng::Input::reset(); }

@@ -197,7 +197,7 @@ TEST_F(HttpClientTest, OversizedResponseAndCancel) {
 TEST_F(HttpClientTest, EngineFramesPollARegisteredClient) {
     ingest::IngestServer server;
     ASSERT_TRUE(server.start());
-    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     engine.addSystem(&client);
     std::optional<HttpResponse> got;
     ASSERT_NE(client.send(post(server.url()), [&](const HttpResponse& r) { got = r; }), 0u);

@@ -83,8 +83,8 @@ TEST(RigidBody, DragIsPerSecond) {
 TEST(RigidBody, ForceModesChangeVelocityAsTheirUnitsSay) {
     struct Case {
         ForceMode mode;
-        float expected;   // velocity after one step of 0.01 s, for 2 units on 4 kg
-    } cases[] = {{ForceMode::Force, 2.f / 4.f * 0.01f}, {ForceMode::Acceleration, 2.f * 0.01f},
+        float expected;   // velocity after one step, for 2 units on 4 kg
+    } cases[] = {{ForceMode::Force, 2.f / 4.f * PHYSICS_STEP}, {ForceMode::Acceleration, 2.f * PHYSICS_STEP},
                  {ForceMode::Impulse, 2.f / 4.f}, {ForceMode::VelocityChange, 2.f}};
     for (const Case& c : cases) {
         auto e = makeEngine();

@@ -16,8 +16,8 @@ namespace physics_test {
 
 using namespace eng;
 
-inline std::unique_ptr<Engine> makeEngine(double frame = 0.01) {
-    return std::make_unique<Engine>(EngineConfig{std::make_shared<ManualClock>(frame), 0.01f});
+inline std::unique_ptr<Engine> makeEngine(double frame = PHYSICS_STEP) {
+    return std::make_unique<Engine>(EngineConfig{std::make_shared<ManualClock>(frame), eng::PHYSICS_STEP});
 }
 
 // A square of flat ground made of cells (a track surface is many small triangles, not one).

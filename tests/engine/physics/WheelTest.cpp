@@ -40,7 +40,7 @@ struct WheelBike : ::testing::Test {
     MeshCollider* ground = addGround(*e);
     Bike bike = addBike(*e, {0.f, 0.35f, 0.f});
 
-    void seconds(float s) { e->runFrames(int(std::lround(s / 0.01f))); }
+    void seconds(float s) { e->runFrames(int(std::lround(s / PHYSICS_STEP))); }
 };
 
 TEST_F(WheelBike, SettlesAtTheTargetCompressionOnItsPreload) {
@@ -264,7 +264,7 @@ TEST(WheelGround, ABrakedBikeRidesAlongOnAMovingPlatform) {
     e->runFrames(100);
     float offset = b.root->transform().position().x - deck->transform().position().x;
     for (int i = 0; i < 200; ++i) {
-        kb->movePosition(deck->transform().position() + Vec3(0.01f, 0.f, 0.f));  // 1 m/s sideways
+        kb->movePosition(deck->transform().position() + Vec3(PHYSICS_STEP, 0.f, 0.f));  // 1 m/s sideways
         e->frame();
     }
     EXPECT_NEAR(b.root->transform().position().x - deck->transform().position().x, offset, 0.05f);

@@ -76,7 +76,7 @@ struct Listener : Component {
 } // namespace
 
 TEST(HostMessagesTest, MessagesReachTheNamedObjectInOrderOnDelivery) {
-    Engine e({std::make_shared<ManualClock>(1.0 / 60), 0.01f});
+    Engine e({std::make_shared<ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     auto* listener = e.createObject("Platform")->addComponent<Listener>();
     HostMessages::clear();
 

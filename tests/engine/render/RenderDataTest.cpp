@@ -21,7 +21,7 @@ using namespace eng;
 
 namespace {
 struct EngineFixture : ::testing::Test {
-    Engine engine{{std::make_shared<ManualClock>(0.1), 0.01f}};
+    Engine engine{{std::make_shared<ManualClock>(0.1), eng::PHYSICS_STEP}};
 };
 } // namespace
 
@@ -230,7 +230,7 @@ TEST_F(StaticBatcherTest, GroupsByMaterialLayerAndCellAndKeepsWorldPositions) {
 }
 
 TEST(CameraTest, RenderTextureCameraUsesItsViewportRectForTheAspect) {
-    Engine e({std::make_shared<ManualClock>(), 0.01f});
+    Engine e({std::make_shared<ManualClock>(), eng::PHYSICS_STEP});
     auto* cam = e.createObject("leftEye")->addComponent<Camera>();
     cam->targetTexture = std::make_shared<RenderTexture>(1920, 1080);
     cam->rect = {0.f, 0.f, 0.5f, 1.f};
@@ -247,7 +247,7 @@ TEST(CameraTest, RenderTextureCameraUsesItsViewportRectForTheAspect) {
 }
 
 TEST(BillboardTest, FacesTheMainCameraAndUprightOnlyTurnsAboutTheVertical) {
-    Engine e({std::make_shared<ManualClock>(), 0.01f});
+    Engine e({std::make_shared<ManualClock>(), eng::PHYSICS_STEP});
     Object* camObj = e.createObject("cam");
     camObj->setTag("MainCamera");
     camObj->addComponent<Camera>();

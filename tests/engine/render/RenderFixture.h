@@ -19,7 +19,7 @@ protected:
 
     void SetUp() override {
         eng::RenderSettings::reset();
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         offscreen = std::make_unique<eng::OffscreenRenderer>(*engine, W, H);
         ASSERT_TRUE(offscreen->ok()) << "no OpenGL context: run under xvfb-run";
         eng::Object* camObj = engine->createObject("Main Camera");

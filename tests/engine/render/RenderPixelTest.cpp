@@ -467,7 +467,7 @@ TEST_F(RenderPixelTest, FrustumCullingSkipsWhatIsBehindTheCamera) {
 }
 
 TEST(RenderSceneToRGBA, ReturnsTheRequestedPicture) {
-    Engine e({std::make_shared<ManualClock>(1.0 / 60), 0.01f});
+    Engine e({std::make_shared<ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     Object* camObj = e.createObject("cam");
     auto* cam = camObj->addComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;

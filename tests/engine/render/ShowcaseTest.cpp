@@ -13,7 +13,7 @@ using namespace eng;
 
 TEST(ShowcaseTest, RaceLikeFrameStaysWithinBudgetWithSkyAboveAndGroundBelow) {
     RenderSettings::reset();
-    Engine engine({std::make_shared<ManualClock>(1.0 / 60), 0.01f});
+    Engine engine({std::make_shared<ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     OffscreenRenderer offscreen(engine, 320, 192);
     ASSERT_TRUE(offscreen.ok());
     registerRenderShowcase(engine);

@@ -17,7 +17,7 @@ bool near(Color a, Color b, float tolerance = 0.06f) {
 }
 
 TEST(UIRender, SpritesRoundedCornersClippingAndTextReachThePixels) {
-    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     // 400 × 240 pixels: half a design unit per pixel.
     eng::OffscreenRenderer offscreen(engine, 400, 240);
     ASSERT_TRUE(offscreen.ok());

@@ -18,7 +18,7 @@ namespace UIScript = eng::UIScript;
 // on an 800 x 480 screen with a manual clock.
 struct ScriptWorld {
     std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(1.0 / 60);
-    eng::Engine engine{{clock, 0.01f}};
+    eng::Engine engine{{clock, eng::PHYSICS_STEP}};
     eng::InputSystem inputSystem{engine};
     eng::UIRoot* root = nullptr;
     int starts = 0, backs = 0;

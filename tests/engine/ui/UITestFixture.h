@@ -14,7 +14,7 @@
 
 struct UIFixture : ::testing::Test {
     std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(1.0 / 60);
-    eng::Engine engine{{clock, 0.01f}};
+    eng::Engine engine{{clock, eng::PHYSICS_STEP}};
     eng::InputSystem input{engine};
     eng::UIRoot* root = nullptr;
 

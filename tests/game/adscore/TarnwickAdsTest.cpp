@@ -18,7 +18,7 @@
 TEST(BootstrapTemplate, MissingTemplateWarns) {
     eng::Log::setStderrEnabled(false);
     eng::LogCapture log;
-    eng::Engine e({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::Engine e({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     // This test comes first in the file: nothing is registered under the path yet.
     ASSERT_FALSE(eng::Resources::hasPrefab(AdsBootstrap::ResourcePath));
     AdsBootstrap::Ensure();
@@ -55,7 +55,7 @@ protected:
         mobileads::MobileAds::ResetForTests();
     }
     eng::Engine& e() {
-        if (!engine) engine.emplace(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        if (!engine) engine.emplace(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         return *engine;
     }
     std::optional<eng::LogCapture> log;

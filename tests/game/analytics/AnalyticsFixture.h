@@ -57,7 +57,7 @@ protected:
     void newEngine() {
         engine.reset();
         clock = std::make_shared<eng::ManualClock>(1.0 / 60);
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{clock, 0.01f});
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{clock, eng::PHYSICS_STEP});
         // The upload spacing runs on the wall clock; here it follows the manual one.
         AppAnalyticsCollector::SetClockForTests([this] { return now(); });
     }

@@ -11,8 +11,8 @@
 
 void BikeFixture::SetUp() {
     eng::Log::setStderrEnabled(false);
-    clock = std::make_shared<eng::ManualClock>(0.01);
-    engine = std::make_unique<eng::Engine>(eng::EngineConfig{clock, 0.01f});
+    clock = std::make_shared<eng::ManualClock>(eng::PHYSICS_STEP);
+    engine = std::make_unique<eng::Engine>(eng::EngineConfig{clock, eng::PHYSICS_STEP});
     loop = TestLoop::build(*engine);
     BikeRaceHost::instance = &host;
     GlobalData::isGoodDevice = true;

@@ -50,7 +50,7 @@ protected:
     void place(TestBike& b, eng::Vec3 pos, eng::Quat rot);
     // Runs physics steps (frames of one step each).
     void steps(int n);
-    void seconds(float s) { steps(static_cast<int>(s / 0.01f + 0.5f)); }
+    void seconds(float s) { steps(static_cast<int>(s / eng::PHYSICS_STEP + 0.5f)); }
 
     std::shared_ptr<eng::ManualClock> clock;
     std::unique_ptr<eng::Engine> engine;

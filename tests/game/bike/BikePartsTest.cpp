@@ -19,8 +19,8 @@
 
 namespace {
 struct EngineOnly : ::testing::Test {
-    std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(0.01);
-    eng::Engine engine{eng::EngineConfig{clock, 0.01f}};
+    std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(eng::PHYSICS_STEP);
+    eng::Engine engine{eng::EngineConfig{clock, eng::PHYSICS_STEP}};
 };
 } // namespace
 

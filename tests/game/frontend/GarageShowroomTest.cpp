@@ -26,7 +26,7 @@ class Showroom : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = {GlobalData::isGoodDevice, GlobalData::currentColorIndex, GlobalData::gameState};
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         ShowroomModels::registerAll();
         eng::Object* set = engine->createObject("Garage");
         garage = set->addComponent<Garage>();
@@ -138,7 +138,7 @@ TEST_F(Showroom, TheRiderChangesSuitOnlyWhenTheColourChanges) {
 }
 
 TEST(ShowroomRider, AWeakDeviceKeepsTheFiguresOwnMaterial) {
-    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     const bool good = GlobalData::isGoodDevice;
     const int color = GlobalData::currentColorIndex;
     GlobalData::isGoodDevice = false;

@@ -303,7 +303,7 @@ TEST(MenuLayoutRule, ListsAreCorrectedOnlyOnScreensTwiceAsWideAsHigh) {
 }
 
 TEST(MenuLayoutRule, AWideScreenTakesBackOnlyTheStretchAListsParentsApply) {
-    eng::Engine engine(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::Engine engine(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     eng::UIRoot* root = eng::UIBuild::root(engine);
     eng::Object* stretched = eng::UIBuild::node(&root->object(), "stretched");
     eng::Object* list = eng::UIBuild::node(stretched, "scroll");

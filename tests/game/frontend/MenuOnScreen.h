@@ -34,7 +34,7 @@ class MenuOnScreen : public Base, public ::testing::WithParamInterface<std::pair
 protected:
     void startOnScreen() {
         const auto [w, h] = this->GetParam();
-        this->engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        this->engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         this->input = std::make_unique<eng::InputSystem>(*this->engine);
         offscreen = std::make_unique<eng::OffscreenRenderer>(*this->engine, w, h);
         ASSERT_TRUE(offscreen->ok());

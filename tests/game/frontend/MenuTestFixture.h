@@ -78,7 +78,7 @@ protected:
 
     // Starts the menu and runs until its first screen is open (launch wait, then half a second).
     void startMenu() {
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         input = std::make_unique<eng::InputSystem>(*engine);
         registerMainMenuScene(*engine);
         engine->loadScene("MainMenu");

@@ -106,7 +106,7 @@ protected:
         void enableAddSpeed() override { ++addSpeedOnly; }
     };
     void SetUp() override {
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         input = std::make_unique<eng::InputSystem>(*engine);
         GameData::hasPassTutorial.fill(false);
         root = eng::UIBuild::root(*engine);

@@ -111,7 +111,7 @@ TEST_F(WalletFixture, MoneyVideosCountTowardsTheDayAndTheRewardIsConfirmed) {
 }
 
 TEST(WalletGlitter, FadesInAndOutEndlesslyAfterItsDelay) {
-    eng::Engine engine({std::make_shared<eng::ManualClock>(0.1), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(0.1), eng::PHYSICS_STEP});
     eng::Object* o = engine.createObject("glitter");
     auto* sprite = o->addComponent<eng::UISprite>();
     auto* glitter = o->addComponent<UIGoldGlitterShare>();

@@ -97,7 +97,7 @@ protected:
 
     // What the program does: open the store, register the scene, load it, run, flush.
     void startMenu(int frames = 3) {
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         registerMainMenuScene(*engine);
         engine->loadScene("MainMenu");
         engine->runFrames(frames);
@@ -261,7 +261,7 @@ TEST_F(MainMenuStartTest, ReenteringTheMenuLoadsNothingTwiceAndKeepsTheDeviceCla
     startMenu();
     engine.reset();
     freshProcess();
-    engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     engine->systemInfo().systemMemoryMB = 400;
     registerMainMenuScene(*engine);
     engine->registerScene("Racing", [](eng::Engine& e) { e.createObject("track"); });
@@ -351,7 +351,7 @@ TEST_F(MainMenuStartTest, TheGarageReflectionIsOnlyBuiltOnAGoodDevice) {
     for (int memoryMB : {4096, 400}) {
         engine.reset();
         freshProcess();
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         engine->systemInfo().systemMemoryMB = memoryMB;
         DressedMenu m;
         engine->registerScene("MainMenu", [&m](eng::Engine& e) { m = buildDressedMenu(e); });
@@ -370,7 +370,7 @@ TEST_F(MainMenuStartTest, TheGarageReflectionIsOnlyBuiltOnAGoodDevice) {
 }
 
 TEST_F(MainMenuStartTest, TheCameraGlidesToTheRequestedViewAndStops) {
-    engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     DressedMenu m;
     engine->registerScene("MainMenu", [&m](eng::Engine& e) { m = buildDressedMenu(e); });
     engine->loadScene("MainMenu");

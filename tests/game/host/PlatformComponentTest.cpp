@@ -9,7 +9,7 @@ using eng::HostValue;
 
 namespace {
 
-eng::EngineConfig testConfig() { return {std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}; }
+eng::EngineConfig testConfig() { return {std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP}; }
 
 struct Panel : VideoRewardPanel {
     int disabled = 0;

@@ -47,7 +47,7 @@ protected:
         eng::Paths::setDataDir(dataDir);
         network = std::make_shared<mobileads::ScriptedAdNetwork>();
         mobileads::MobileAds::SetNetwork(network);
-        engine.emplace(eng::EngineConfig{clock, 0.01f});
+        engine.emplace(eng::EngineConfig{clock, eng::PHYSICS_STEP});
         engine->systemInfo().graphicsDeviceAvailable = true;
         engine->systemInfo().screenWidth = 2400;
         engine->systemInfo().screenHeight = 1080;

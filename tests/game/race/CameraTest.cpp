@@ -26,7 +26,7 @@ struct Steering : RaceUI {
 
 class CameraTest : public ::testing::Test {
 protected:
-    eng::Engine e{{std::make_shared<eng::ManualClock>(0.05), 0.01f}};
+    eng::Engine e{{std::make_shared<eng::ManualClock>(0.05), eng::PHYSICS_STEP}};
     GameController* gc = nullptr;
     MotorController* bike = nullptr;
     eng::Object* bikeObject = nullptr;

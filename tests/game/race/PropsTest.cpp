@@ -28,7 +28,7 @@ namespace {
 
 class PropsTest : public ::testing::Test {
 protected:
-    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}};
+    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP}};
 };
 
 TEST_F(PropsTest, SoundPlayerFollowsTheSwitchesAndIgnoresBadTypes) {

@@ -54,7 +54,7 @@ public:
     explicit RaceSession(const RaceSetup& s) {
         eng::Log::setStderrEnabled(false);
         eng::Random::seed(s.seed);
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 30), 0.01f});
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 30), eng::PHYSICS_STEP});
         engine->time().setMaximumDeltaTime(0.1f);
         registerRaceScenes(*engine, RaceSceneOptions{true});
         MotoData::init();

@@ -22,7 +22,7 @@ protected:
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("veldrane_race_state_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}};
+    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP}};
     GameController* gc = nullptr;
     std::array<eng::Object*, 6> bikes{};
 

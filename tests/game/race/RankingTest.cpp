@@ -42,7 +42,7 @@ TEST(Ranking, TiesAreOrderedByProgressTowardsTheNextWaypoint) {
 
 class RaceControllerTest : public ::testing::Test {
 protected:
-    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}};
+    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP}};
     GameController* gc = nullptr;
     std::array<eng::Object*, 6> bikes{};
     void SetUp() override {

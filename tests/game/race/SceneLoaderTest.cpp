@@ -30,7 +30,7 @@ namespace {
 
 class SceneLoaderTest : public ::testing::Test {
 protected:
-    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}};
+    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP}};
     GameController* gc = nullptr;
     void SetUp() override {
         TestLoop::defineLayers();

@@ -36,7 +36,7 @@ bool overlap(const eng::Rect& a, const eng::Rect& b) {
 
 TEST_P(HudLayout, CornersStayInsideTheWindowApartAndDrawn) {
     const Screen s = GetParam();
-    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
     eng::OffscreenRenderer offscreen(engine, s.w, s.h);
     ASSERT_TRUE(offscreen.ok()) << "no OpenGL context: run under xvfb-run";
     // A magenta backdrop no HUD element uses, so a drawn element shows as "not magenta".

@@ -34,7 +34,7 @@ namespace {
 
 class HudTest : public ::testing::Test {
 protected:
-    eng::Engine e{{std::make_shared<eng::ManualClock>(0.05), 0.01f}};
+    eng::Engine e{{std::make_shared<eng::ManualClock>(0.05), eng::PHYSICS_STEP}};
     GameController* gc = nullptr;
     UIPlay* hud = nullptr;
     MotorController* bike = nullptr;
@@ -232,7 +232,7 @@ TEST_F(HudTest, TheDrawnHudFollowsItsState) {
 class RaceUiRootTest : public ::testing::Test {
 protected:
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("veldrane_race_ui_root_" + std::to_string(::getpid()));
-    eng::Engine e{{std::make_shared<eng::ManualClock>(0.05), 0.01f}};
+    eng::Engine e{{std::make_shared<eng::ManualClock>(0.05), eng::PHYSICS_STEP}};
     GameController* gc = nullptr;
     UIControlInPlay* root = nullptr;
     void SetUp() override {

@@ -56,7 +56,7 @@ protected:
         eng::Log::setStderrEnabled(false);
         eng::Input::reset();
         eng::Random::seed(5);
-        e = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 30), 0.01f});
+        e = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 30), eng::PHYSICS_STEP});
         e->time().setMaximumDeltaTime(0.1f);
         input = std::make_unique<eng::InputSystem>(*e);
         registerRaceScenes(*e, RaceSceneOptions{false});

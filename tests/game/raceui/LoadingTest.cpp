@@ -17,7 +17,7 @@ namespace {
 
 class LoadingTest : public ::testing::Test {
 protected:
-    eng::Engine e{{std::make_shared<eng::ManualClock>(0.1), 0.01f}};
+    eng::Engine e{{std::make_shared<eng::ManualClock>(0.1), eng::PHYSICS_STEP}};
     bool targetBuilt = false;
     void SetUp() override {
         e.registerScene("Loading", [](eng::Engine&) { eng::createObject("Loading")->addComponent<Loading>(); });

@@ -34,7 +34,7 @@ RaceOutcome runRace(int track, PlayMethod rule, std::uint64_t seed, bool waitFor
     eng::Log::setStderrEnabled(false);
     eng::Random::seed(seed);
     auto clock = std::make_shared<eng::ManualClock>(1.0 / 30);
-    eng::Engine e({clock, 0.01f});
+    eng::Engine e({clock, eng::PHYSICS_STEP});
     e.time().setMaximumDeltaTime(0.1f);
     registerRaceScenes(e, RaceSceneOptions{true});
     MotoData::init();

@@ -14,7 +14,7 @@
 namespace {
 
 struct ScreenFixture : ::testing::Test {
-    eng::Engine engine{{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}};
+    eng::Engine engine{{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP}};
     ScreenFixture() {
         DeviceUtil::inited = false;
         DeviceUtil::isLandscape = true;

@@ -114,7 +114,7 @@ TEST(GameSounds, ClipsResolveAsResources) {
 }
 
 TEST(GameSounds, SourcesForSlotsLoopWhereTheyShould) {
-    eng::Engine engine({std::make_shared<eng::ManualClock>(0.5), 0.01f});
+    eng::Engine engine({std::make_shared<eng::ManualClock>(0.5), eng::PHYSICS_STEP});
     eng::Object* player = engine.createObject("AudioController");
     auto* music = GameSounds::addSource(*player, AudioType::BackGroundMusicInPlay);
     auto* coin = GameSounds::addSource(*player, AudioType::Coin);

@@ -27,7 +27,7 @@ namespace {
 
 class TrackModelTest : public ::testing::Test {
 protected:
-    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f}};
+    eng::Engine e{{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP}};
     void SetUp() override { TrackPrefabs::registerAll(); }
     static eng::Transform* child(eng::Object* root, const char* name) { return root->transform().findDeep(name); }
 };

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(LevelData::init());
         ASSERT_TRUE(MotoData::init());
         GameData::init();
-        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(DT), 0.01f});
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{std::make_shared<eng::ManualClock>(DT), eng::PHYSICS_STEP});
         input = std::make_unique<eng::InputSystem>(*engine);
         registerVrScenes(*engine);
         engine->registerScene("MainMenu", [](eng::Engine&) {});

@@ -35,7 +35,7 @@ protected:
         MobileAds::ResetForTests();
         network = std::make_shared<ScriptedAdNetwork>();
         MobileAds::SetNetwork(network);
-        engine.emplace(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), 0.01f});
+        engine.emplace(eng::EngineConfig{std::make_shared<eng::ManualClock>(1.0 / 60), eng::PHYSICS_STEP});
         log.emplace();
     }
     void TearDown() override {
