@@ -495,11 +495,17 @@ void PhysicsWorld::Impl::sweepFastBodies() {
 
 namespace eng {
 
-void PhysicsWorld::Impl::castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin) {
+void PhysicsWorld::Impl::castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin,
+                                  const btVector3& ahead) {
     btVector3 lo = ray.from, hi = ray.from;
     lo.setMin(ray.to);
     hi.setMax(ray.to);
-    if (!near.covers(lo, hi, ray.mask, staticEpoch)) near.gather(*world, lo, hi, margin, ray.mask, staticEpoch);
+    if (!near.covers(lo, hi, ray.mask, staticEpoch)) {
+        btVector3 glo = lo, ghi = hi;
+        glo.setMin(lo + ahead);
+        ghi.setMax(hi + ahead);
+        near.gather(*world, glo, ghi, margin, ray.mask, staticEpoch);
+    }
     near.cast(ray);
     castBodies(ray);
 }

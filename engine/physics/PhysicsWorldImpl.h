@@ -197,7 +197,9 @@ struct PhysicsWorld::Impl {
     // A closest-hit ray answered from a neighbourhood of static triangles kept by the caller
     // (gathered again when the ray leaves it or the statics change) and the bodies tested one by
     // one: what a wheel casts every step, without walking the whole world's trees each time.
-    void castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin);
+    // `ahead` stretches a new neighbourhood towards where the ray is going.
+    void castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin,
+                  const btVector3& ahead = btVector3(0, 0, 0));
     // The ray against the bodies (and, if it wants them, their triggers) alone.
     void castBodies(physics::RayCallback& ray);
     // A closest-hit ray that wants no triggers, answered like castNear from one of a few

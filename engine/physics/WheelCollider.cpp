@@ -19,9 +19,12 @@ constexpr float TWO_PI = 2.f * math::PI;
 // Bump stop: overlap beyond full travel is eased out at this fraction per step, at most this fast.
 constexpr float BUMP_RECOVERY = 0.2f;
 constexpr float BUMP_MAX_PUSH = 2.f;
-// How far beyond its ray a wheel gathers the ground: a few steps' travel at racing speed, and
-// few enough triangles that testing them all beats a walk of the world's trees.
-constexpr float NEAR_MARGIN = 2.5f;
+// How far beyond its ray a wheel gathers the ground: a metre around it, and where the wheel will
+// be this long from now, so that the patch is a strip along the wheel's way that lasts a few
+// dozen steps at racing speed, with few enough triangles that testing them all beats a walk of
+// the world's trees.
+constexpr float NEAR_MARGIN = 1.f;
+constexpr float NEAR_AHEAD_SECONDS = 0.15f;
 
 float signOf(float v) { return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f); }
 
@@ -180,7 +183,7 @@ void WheelCollider::beginStep(float dt) {
     std::uint32_t mask = (layer >= 0 && layer < 32) ? impl.matrix[size_t(layer)] : LayerMask::ALL;
     physics::RayCallback ray(from, to, mask, false, _body);
     if (!_near) _near = std::make_unique<physics::NearbyTriangles>();
-    impl.castNear(*_near, ray, NEAR_MARGIN);
+    impl.castNear(*_near, ray, NEAR_MARGIN, rb->getLinearVelocity() * NEAR_AHEAD_SECONDS);
     if (!ray.hasHit()) {
         _grounded = false;
         _compression = 0.f;
