@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,20 +35,54 @@
 // The replaced operators pair malloc with free themselves; GCC cannot see that across the inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-// Every heap allocation of the process is counted, so the race loop's allocations per step can be
-// read around any stretch of frames. Single-threaded, like the game.
+// Every heap allocation of the process is counted where it reaches the C allocator, so that
+// Bullet's own (which bypass operator new) count as much as ours, and the race loop's
+// allocations per step can be read around any stretch of frames. Single-threaded, like the game.
 namespace {
 unsigned long long g_allocations = 0;
 }
 
-void* operator new(std::size_t n) {
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t n) {
     ++g_allocations;
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+    ++g_allocations;
+    return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+    ++g_allocations;
+    return __libc_realloc(p, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) {
+    ++g_allocations;
+    return __libc_memalign(alignment, n);
+}
+void* memalign(std::size_t alignment, std::size_t n) {
+    ++g_allocations;
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+    ++g_allocations;
+    void* p = __libc_memalign(alignment, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+
+void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
 void* operator new(std::size_t n, std::align_val_t a) {
-    ++g_allocations;
     std::size_t al = static_cast<std::size_t>(a);
     if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
     throw std::bad_alloc();
