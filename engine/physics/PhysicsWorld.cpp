@@ -30,6 +30,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     matrix.fill(0xFFFFFFFFu);
     dispatcher = std::make_unique<physics::LayerDispatcher>(&config, matrix, staticEpoch);
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving body's box is kept a body-length ahead along its motion, so that a bike's box is
+    // refitted (and paired again) every few steps rather than every step.
+    broadphase->m_prediction = 1.f;
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);
     world->setGravity(bt::vec(gravity));
@@ -38,6 +41,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     world->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     world->getSolverInfo().m_numIterations = 10;
     world->setForceUpdateAllAabbs(false);
+    // No body uses Bullet's own continuous collision (fast bodies are swept by us after the
+    // step), so their bounds need not reach out to where Bullet predicts them next; they already
+    // hold the contact threshold.
+    world->getDispatchInfo().m_useContinuous = false;
 }
 
 PhysicsWorld::Impl::~Impl() = default;
