@@ -29,7 +29,8 @@ constexpr float LONG_STEP = 0.02f;
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     matrix.fill(0xFFFFFFFFu);
     dispatcher = std::make_unique<physics::LayerDispatcher>(&config, matrix, staticEpoch);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    pairCache = std::make_unique<physics::SortedPairCache>();
+    broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);
     world->setGravity(bt::vec(gravity));
