@@ -56,6 +56,29 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return a->checkCollideWith(b) && b->checkCollideWith(a);
 }
 
+void SortedPairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                                 const btDispatcherInfo& info) {
+    if (!info.m_deterministicOverlappingPairs) {
+        btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher);
+        return;
+    }
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    _order.resize(pairs.size());
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphasePair& p = pairs[i];
+        _order[i] = Entry{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+    }
+    // Bullet's order: the same comparison and the same sort of the same array.
+    _order.quickSort([](const Entry& a, const Entry& b) { return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1); });
+    for (int i = 0; i < _order.size();) {
+        btBroadphasePair* pair = &pairs[_order[i].index];
+        if (callback->processOverlap(*pair))
+            removeOverlappingPair(pair->m_pProxy0, pair->m_pProxy1, dispatcher);
+        else
+            ++i;
+    }
+}
+
 bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     if (!layersCollide(_matrix, a->getUserIndex3(), b->getUserIndex3())) return false;
     return btCollisionDispatcher::needsCollision(a, b);

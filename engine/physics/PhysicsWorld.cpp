@@ -29,7 +29,8 @@ constexpr float LONG_STEP = 0.02f;
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     matrix.fill(0xFFFFFFFFu);
     dispatcher = std::make_unique<physics::LayerDispatcher>(&config, matrix, staticEpoch);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    pairCache = std::make_unique<physics::SortedPairCache>();
+    broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
     // A moving body's box is kept a body-length ahead along its motion, so that a bike's box is
     // refitted (and paired again) every few steps rather than every step.
     broadphase->m_prediction = 1.f;

@@ -59,6 +59,23 @@ inline bool layersCollide(const LayerMatrix& m, int a, int b) {
     return (m[static_cast<size_t>(a)] >> b) & 1u;
 }
 
+// Bullet's pair cache, except that the deterministic order (pairs sorted by their proxies' ids, as
+// Bullet sorts them) is worked out in an array kept from step to step: Bullet's own takes a new
+// one from the heap every step.
+class SortedPairCache : public btHashedOverlappingPairCache {
+public:
+    void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                    const btDispatcherInfo& info) override;
+
+private:
+    struct Entry {
+        int index;
+        int uid0;
+        int uid1;
+    };
+    btAlignedObjectArray<Entry> _order;
+};
+
 // Pairs only what can touch: never two static objects, and kinematic ones only with dynamic bodies
 // or triggers; never a body with its own triggers. Layers are left to the dispatcher so that the
 // matrix can change between steps.
@@ -152,6 +169,7 @@ struct PhysicsWorld::Impl {
     physics::LayerMatrix matrix;
     btDefaultCollisionConfiguration config;
     std::unique_ptr<physics::LayerDispatcher> dispatcher;
+    std::unique_ptr<physics::SortedPairCache> pairCache;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     physics::PairFilter pairFilter;
     btSequentialImpulseConstraintSolver solver;
