@@ -310,7 +310,7 @@ std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& mo
     for (Mesh* m : {out->road.get(), out->sand.get(), out->grass.get(), out->wall.get(), out->kerb.get(),
                     out->startLine.get(), out->gantry.get()})
         if (m) finish(*m);
-    out->wall->recalculateNormals();
+    if (rendered) out->wall->recalculateNormals();  // only the renderer reads them
     cache[model] = out;
     return out;
 }
