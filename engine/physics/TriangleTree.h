@@ -2,6 +2,10 @@
 // Internal to the physics module.
 #include <btBulletCollisionCommon.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -63,7 +67,7 @@ public:
             // What Bullet's builder reads back from the quantized box at every level.
             const btVector3 uMin = unQuantize(leaf.node.m_quantizedAabbMin), uMax = unQuantize(leaf.node.m_quantizedAabbMax);
             const btVector3 centre = btScalar(0.5) * (uMax + uMin);
-            _centres[t] = {centre[0], centre[1], centre[2]};
+            _centres[t] = {{centre[0], centre[1], centre[2], 0.f}};
             _ids[t] = static_cast<std::uint32_t>(t);
             quantize(leaf.box.min, uMin, 0);
             quantize(leaf.box.max, uMax, 1);
@@ -93,8 +97,10 @@ private:
         btQuantizedBvhNode node;
         Box box;  // the box as Bullet merges it into the nodes above
     };
-    struct Centre {
-        float v[3];
+    // x, y, z and a spare 0, so that the three axes add up side by side in one register: each
+    // lane is the same single-precision sum as Bullet's.
+    struct alignas(16) Centre {
+        float v[4];
     };
 
     // Builds the nodes of the leaves now at [start, end) and returns their box. The leaves are
@@ -108,26 +114,33 @@ private:
             return leaf.box;
         }
         // The centres' mean: the same sum in the same order serves the axis and the split.
-        float mean[3] = {0.f, 0.f, 0.f};
-        for (int i = start; i < end; ++i) {
-            const float* c = _centres[static_cast<size_t>(i)].v;
-            mean[0] += c[0];
-            mean[1] += c[1];
-            mean[2] += c[2];
-        }
+        float mean[4], variance[4];
         const float inverse = btScalar(1.) / static_cast<btScalar>(count);
-        for (float& m : mean) m *= inverse;
-        float variance[3] = {0.f, 0.f, 0.f};
+        const float inverse1 = btScalar(1.) / (static_cast<btScalar>(count) - 1);
+#if defined(__SSE__)
+        __m128 sum = _mm_setzero_ps();
+        for (int i = start; i < end; ++i) sum = _mm_add_ps(sum, _mm_load_ps(_centres[static_cast<size_t>(i)].v));
+        const __m128 m = _mm_mul_ps(sum, _mm_set1_ps(inverse));
+        __m128 spread = _mm_setzero_ps();
         for (int i = start; i < end; ++i) {
-            const float* c = _centres[static_cast<size_t>(i)].v;
+            const __m128 d = _mm_sub_ps(_mm_load_ps(_centres[static_cast<size_t>(i)].v), m);
+            spread = _mm_add_ps(spread, _mm_mul_ps(d, d));
+        }
+        _mm_storeu_ps(mean, m);
+        _mm_storeu_ps(variance, _mm_mul_ps(spread, _mm_set1_ps(inverse1)));
+#else
+        for (int a = 0; a < 3; ++a) mean[a] = variance[a] = 0.f;
+        for (int i = start; i < end; ++i)
+            for (int a = 0; a < 3; ++a) mean[a] += _centres[static_cast<size_t>(i)].v[a];
+        for (int a = 0; a < 3; ++a) mean[a] *= inverse;
+        for (int i = start; i < end; ++i)
             for (int a = 0; a < 3; ++a) {
-                const float d = c[a] - mean[a];
+                const float d = _centres[static_cast<size_t>(i)].v[a] - mean[a];
                 const float d2 = d * d;
                 variance[a] += d2;
             }
-        }
-        const float inverse1 = btScalar(1.) / (static_cast<btScalar>(count) - 1);
-        for (float& v : variance) v *= inverse1;
+        for (int a = 0; a < 3; ++a) variance[a] *= inverse1;
+#endif
         const int axis = variance[0] < variance[1] ? (variance[1] < variance[2] ? 2 : 1) : (variance[0] < variance[2] ? 2 : 0);
         // Centres above the mean first; a split too near either end falls back to the middle.
         const float splitValue = mean[axis];
