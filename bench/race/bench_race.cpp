@@ -268,15 +268,23 @@ bool coldBuildInChild(int track, BuildFigures& out) {
 
 std::vector<double> g_coldBuilds;
 
+double median(std::vector<double> v);
+
 // Timed: warm builds (the track's model and every other once-per-process table already made);
-// coldMs and peakMB: the first build in a fresh process.
+// coldMs and peakMB: the first build in a fresh process, the median of three such processes.
 void BM_BuildRacingScene(benchmark::State& state) {
     const int track = static_cast<int>(state.range(0));
-    BuildFigures cold;
-    if (!coldBuildInChild(track, cold)) {
-        state.SkipWithError("the cold build's process failed");
-        return;
+    std::vector<double> ms, mb;
+    for (int i = 0; i < 3; ++i) {
+        BuildFigures f;
+        if (!coldBuildInChild(track, f)) {
+            state.SkipWithError("the cold build's process failed");
+            return;
+        }
+        ms.push_back(f.ms);
+        mb.push_back(f.peakMB);
     }
+    BuildFigures cold{median(ms), median(mb)};
     buildRacingScene(track);  // warms this process's caches, untimed
     for (auto _ : state) buildRacingScene(track);
     g_coldBuilds.push_back(cold.ms);

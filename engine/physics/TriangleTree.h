@@ -2,6 +2,12 @@
 // Internal to the physics module.
 #include <btBulletCollisionCommon.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace eng::physics {
@@ -9,8 +15,9 @@ namespace eng::physics {
 // The quantized tree of a static triangle mesh, built node for node as Bullet's own builder
 // builds it (same splits, same node order, same quantized boxes, same subtree headers), so every
 // query walks it exactly as before. Bullet's builder turns each leaf's box back into floats and
-// re-quantizes it at every level of the tree; here that is done once per triangle, and the
-// passes over a range that give the same sums are shared. A track's colliders build in a
+// re-quantizes it at every level of the tree; here that is done once per triangle, the one
+// mean both the axis and the split use is summed once, a node's box is its two children's boxes
+// merged, and the leaves are reordered by their centres alone. A track's colliders build in a
 // fraction of the time.
 class TriangleTree : public btOptimizedBvh {
 public:
@@ -35,8 +42,9 @@ public:
         m_useQuantization = true;
         setQuantizationValues(aabbMin, aabbMax);
         const size_t n = indices.size() / 3;
-        _leaves.clear();
-        _leaves.reserve(n);
+        _centres.resize(n);
+        _ids.resize(n);
+        _leaves.resize(n);
         for (size_t t = 0; t < n; ++t) {
             btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
             for (int k = 0; k < 3; ++k) {
@@ -52,17 +60,17 @@ public:
                     hi[a] = hi[a] + MIN_HALF;
                     lo[a] = lo[a] - MIN_HALF;
                 }
-            Leaf leaf;
+            Leaf& leaf = _leaves[t];
             quantize(leaf.node.m_quantizedAabbMin, lo, 0);
             quantize(leaf.node.m_quantizedAabbMax, hi, 1);
             leaf.node.m_escapeIndexOrTriangleIndex = static_cast<int>(t);
             // What Bullet's builder reads back from the quantized box at every level.
             const btVector3 uMin = unQuantize(leaf.node.m_quantizedAabbMin), uMax = unQuantize(leaf.node.m_quantizedAabbMax);
             const btVector3 centre = btScalar(0.5) * (uMax + uMin);
-            for (int a = 0; a < 3; ++a) leaf.centre[a] = centre[a];
-            quantize(leaf.qMin, uMin, 0);
-            quantize(leaf.qMax, uMax, 1);
-            _leaves.push_back(leaf);
+            _centres[t] = {{centre[0], centre[1], centre[2], 0.f}};
+            _ids[t] = static_cast<std::uint32_t>(t);
+            quantize(leaf.box.min, uMin, 0);
+            quantize(leaf.box.max, uMax, 1);
         }
         quantize(_emptyMin, m_bvhAabbMax, 0);
         quantize(_emptyMax, m_bvhAabbMin, 1);
@@ -76,75 +84,100 @@ public:
             subtree.m_subtreeSize = m_quantizedContiguousNodes[0].isLeafNode() ? 1 : m_quantizedContiguousNodes[0].getEscapeIndex();
         }
         m_subtreeHeaderCount = m_SubtreeHeaders.size();
-        _leaves.clear();
-        _leaves.shrink_to_fit();
+        _leaves = {};
+        _centres = {};
+        _ids = {};
     }
 
 private:
+    struct Box {
+        unsigned short min[3], max[3];
+    };
     struct Leaf {
         btQuantizedBvhNode node;
-        float centre[3];
-        unsigned short qMin[3], qMax[3];
+        Box box;  // the box as Bullet merges it into the nodes above
+    };
+    // x, y, z and a spare 0, so that the three axes add up side by side in one register: each
+    // lane is the same single-precision sum as Bullet's.
+    struct alignas(16) Centre {
+        float v[4];
     };
 
-    void buildRange(int start, int end) {
+    // Builds the nodes of the leaves now at [start, end) and returns their box. The leaves are
+    // reordered through their centres and ids only, as Bullet swaps its leaf nodes.
+    Box buildRange(int start, int end) {
         const int count = end - start;
         const int current = m_curNodeIndex;
         if (count == 1) {
-            m_quantizedContiguousNodes[m_curNodeIndex++] = _leaves[static_cast<size_t>(start)].node;
-            return;
+            const Leaf& leaf = _leaves[_ids[static_cast<size_t>(start)]];
+            m_quantizedContiguousNodes[m_curNodeIndex++] = leaf.node;
+            return leaf.box;
         }
-        // One pass: the centres' mean (the same sum in the same order for the axis and the split)
-        // and the node's box (a minimum and maximum, whatever the order).
-        btQuantizedBvhNode& node = m_quantizedContiguousNodes[m_curNodeIndex];
-        unsigned short qMin[3] = {_emptyMin[0], _emptyMin[1], _emptyMin[2]};
-        unsigned short qMax[3] = {_emptyMax[0], _emptyMax[1], _emptyMax[2]};
-        float mean[3] = {0.f, 0.f, 0.f};
-        for (int i = start; i < end; ++i) {
-            const Leaf& l = _leaves[static_cast<size_t>(i)];
-            for (int a = 0; a < 3; ++a) {
-                mean[a] += l.centre[a];
-                if (qMin[a] > l.qMin[a]) qMin[a] = l.qMin[a];
-                if (qMax[a] < l.qMax[a]) qMax[a] = l.qMax[a];
-            }
-        }
+        // The centres' mean: the same sum in the same order serves the axis and the split.
+        float mean[4], variance[4];
         const float inverse = btScalar(1.) / static_cast<btScalar>(count);
-        for (float& m : mean) m *= inverse;
-        float variance[3] = {0.f, 0.f, 0.f};
+        const float inverse1 = btScalar(1.) / (static_cast<btScalar>(count) - 1);
+#if defined(__SSE__)
+        __m128 sum = _mm_setzero_ps();
+        for (int i = start; i < end; ++i) sum = _mm_add_ps(sum, _mm_load_ps(_centres[static_cast<size_t>(i)].v));
+        const __m128 m = _mm_mul_ps(sum, _mm_set1_ps(inverse));
+        __m128 spread = _mm_setzero_ps();
         for (int i = start; i < end; ++i) {
-            const Leaf& l = _leaves[static_cast<size_t>(i)];
+            const __m128 d = _mm_sub_ps(_mm_load_ps(_centres[static_cast<size_t>(i)].v), m);
+            spread = _mm_add_ps(spread, _mm_mul_ps(d, d));
+        }
+        _mm_storeu_ps(mean, m);
+        _mm_storeu_ps(variance, _mm_mul_ps(spread, _mm_set1_ps(inverse1)));
+#else
+        for (int a = 0; a < 3; ++a) mean[a] = variance[a] = 0.f;
+        for (int i = start; i < end; ++i)
+            for (int a = 0; a < 3; ++a) mean[a] += _centres[static_cast<size_t>(i)].v[a];
+        for (int a = 0; a < 3; ++a) mean[a] *= inverse;
+        for (int i = start; i < end; ++i)
             for (int a = 0; a < 3; ++a) {
-                const float d = l.centre[a] - mean[a];
+                const float d = _centres[static_cast<size_t>(i)].v[a] - mean[a];
                 const float d2 = d * d;
                 variance[a] += d2;
             }
-        }
-        const float inverse1 = btScalar(1.) / (static_cast<btScalar>(count) - 1);
-        for (float& v : variance) v *= inverse1;
+        for (int a = 0; a < 3; ++a) variance[a] *= inverse1;
+#endif
         const int axis = variance[0] < variance[1] ? (variance[1] < variance[2] ? 2 : 1) : (variance[0] < variance[2] ? 2 : 0);
         // Centres above the mean first; a split too near either end falls back to the middle.
         const float splitValue = mean[axis];
         int split = start;
         for (int i = start; i < end; ++i)
-            if (_leaves[static_cast<size_t>(i)].centre[axis] > splitValue) std::swap(_leaves[static_cast<size_t>(i)], _leaves[static_cast<size_t>(split++)]);
+            if (_centres[static_cast<size_t>(i)].v[axis] > splitValue) {
+                std::swap(_centres[static_cast<size_t>(i)], _centres[static_cast<size_t>(split)]);
+                std::swap(_ids[static_cast<size_t>(i)], _ids[static_cast<size_t>(split)]);
+                ++split;
+            }
         const int balanced = count / 3;
         if (split <= start + balanced || split >= end - 1 - balanced) split = start + (count >> 1);
 
-        for (int a = 0; a < 3; ++a) {
-            node.m_quantizedAabbMin[a] = qMin[a];
-            node.m_quantizedAabbMax[a] = qMax[a];
-        }
         const int internal = m_curNodeIndex++;
         const int left = m_curNodeIndex;
-        buildRange(start, split);
+        const Box a = buildRange(start, split);
         const int right = m_curNodeIndex;
-        buildRange(split, end);
+        const Box b = buildRange(split, end);
+        // The node's box: Bullet starts from an empty one and takes the minimum and maximum over
+        // its leaves, which is the children's boxes merged.
+        Box box;
+        btQuantizedBvhNode& node = m_quantizedContiguousNodes[internal];
+        for (int k = 0; k < 3; ++k) {
+            box.min[k] = std::min({_emptyMin[k], a.min[k], b.min[k]});
+            box.max[k] = std::max({_emptyMax[k], a.max[k], b.max[k]});
+            node.m_quantizedAabbMin[k] = box.min[k];
+            node.m_quantizedAabbMax[k] = box.max[k];
+        }
         const int escape = m_curNodeIndex - current;
         if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) updateSubtreeHeaders(left, right);
-        m_quantizedContiguousNodes[internal].m_escapeIndexOrTriangleIndex = -escape;
+        node.m_escapeIndexOrTriangleIndex = -escape;
+        return box;
     }
 
-    std::vector<Leaf> _leaves;
+    std::vector<Leaf> _leaves;            // by triangle
+    std::vector<Centre> _centres;         // in the current leaf order
+    std::vector<std::uint32_t> _ids;      // the triangle at each place of that order
     unsigned short _emptyMin[3] = {0, 0, 0}, _emptyMax[3] = {0, 0, 0};
 };
 

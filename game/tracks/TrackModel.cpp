@@ -112,6 +112,12 @@ public:
         return best;
     }
 
+    // True only when no sample lies within `radius` of p in the ground plane: a sample in a cell r
+    // rings away is at least r - 1 whole cells from it.
+    bool noneWithin(Vec3 p, float radius) const {
+        return _samples.empty() || static_cast<float>(firstRing(cell(p.x), cell(p.z)) - 1) * CELL > radius;
+    }
+
 private:
     // No ring round cell (x, z) closer than this holds a sample. From outside the block: at least
     // the way to its edge, and at least the edge cell's own distance less that way.
@@ -194,6 +200,12 @@ float TrackModel::distanceToRoads(const std::vector<const BuiltTrack*>& layouts,
     return best;
 }
 
+bool TrackModel::roadWithin(const std::vector<const BuiltTrack*>& layouts, Vec3 p, float radius) {
+    for (const BuiltTrack* t : layouts)
+        if (!gridOf(t).noneWithin(p, radius)) return true;
+    return false;
+}
+
 std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& model, bool rendered) {
     // A rendered model holds everything a collider-only one does, built the same way.
     if (auto it = meshCache().find(model); it != meshCache().end()) return it->second;
@@ -229,11 +241,18 @@ std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& mo
         for (size_t j = 0; j < layouts.size(); ++j)
             if (j != k) others.push_back(layouts[j]);
         std::vector<const BuiltTrack*> earlier(layouts.begin(), layouts.begin() + static_cast<long>(k));
-        auto dist = [](const std::vector<const BuiltTrack*>& set, Vec3 p, float& half) {
-            half = 6.f;
-            return set.empty() ? 1e9f : distanceToRoads(set, p, &half);
-        };
         const float runoff = t.definition.runoff;
+        // Every test below compares the distance with at most the other road's half-width plus
+        // this run-off and a metre: a point with no road that near needs no exact distance.
+        float widest = 0.f;
+        for (const BuiltTrack* o : others)
+            for (int i = 0; i < o->line.sampleCount(); ++i) widest = std::max(widest, 0.5f * o->line.sample(i).width);
+        const float reach = widest + runoff + 2.f;
+        auto dist = [reach](const std::vector<const BuiltTrack*>& set, Vec3 p, float& half) {
+            half = 6.f;
+            if (set.empty() || !roadWithin(set, p, reach)) return 1e9f;
+            return distanceToRoads(set, p, &half);
+        };
         // Road: left out only where an earlier layout's road already covers the whole section.
         auto roadCovered = [&](const std::vector<Vec3>& sec) {
             for (const Vec3& p : sec) {
@@ -291,7 +310,7 @@ std::shared_ptr<const TrackModelMeshes> TrackModel::meshes(const std::string& mo
     for (Mesh* m : {out->road.get(), out->sand.get(), out->grass.get(), out->wall.get(), out->kerb.get(),
                     out->startLine.get(), out->gantry.get()})
         if (m) finish(*m);
-    out->wall->recalculateNormals();
+    if (rendered) out->wall->recalculateNormals();  // only the renderer reads them
     cache[model] = out;
     return out;
 }

@@ -43,4 +43,7 @@ public:
     // given layouts, with the road half-width there.
     static float distanceToRoads(const std::vector<const BuiltTrack*>& layouts, eng::Vec3 p, float* halfWidth = nullptr,
                                  float* elevation = nullptr);
+    // False only when no centre line of the layouts comes within `radius` of p (a quick answer
+    // that may say true for a road a little further off).
+    static bool roadWithin(const std::vector<const BuiltTrack*>& layouts, eng::Vec3 p, float radius);
 };

@@ -40,9 +40,16 @@ std::vector<eng::MeshPtr> splitIntoCells(const eng::Mesh& m, float cell) {
     // Each cell's triangles in mesh order; a piece lists its vertices in the order its triangles
     // first use them.
     std::map<std::pair<int, int>, std::vector<std::uint32_t>> cells;
+    std::pair<int, int> lastKey;
+    std::vector<std::uint32_t>* last = nullptr;  // a strip's next triangle mostly lies in the same cell
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         Vec3 c = (m.vertices[m.indices[t]] + m.vertices[m.indices[t + 1]] + m.vertices[m.indices[t + 2]]) / 3.f;
-        cells[{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))}].push_back(static_cast<std::uint32_t>(t));
+        std::pair<int, int> key{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))};
+        if (!last || key != lastKey) {
+            last = &cells[key];
+            lastKey = key;
+        }
+        last->push_back(static_cast<std::uint32_t>(t));
     }
     std::vector<eng::MeshPtr> out;
     out.reserve(cells.size());

@@ -189,6 +189,43 @@ TEST_F(TrackModelTest, SeaPicksItsMaterialByDeviceClass) {
     }
 }
 
+// Without a graphics device only what collides is built, and it must collide exactly as in the
+// window: the same pieces with the same triangles in the same order, and the same gates.
+TEST_F(TrackModelTest, HeadlessModelCollidesAsTheWindowedOne) {
+    struct Colliders {
+        std::vector<std::vector<eng::Vec3>> vertices;
+        std::vector<std::vector<std::uint32_t>> indices;
+        std::vector<std::string> gates;
+    };
+    auto collect = [](eng::Object* track) {
+        Colliders c;
+        for (auto* mc : track->getComponentsInChildren<eng::MeshCollider>()) {
+            c.vertices.push_back(mc->mesh()->vertices);
+            c.indices.push_back(mc->mesh()->indices);
+        }
+        for (auto* box : track->getComponentsInChildren<eng::BoxCollider>()) c.gates.push_back(box->object().name());
+        return c;
+    };
+    for (int id : {0, 4}) {  // a model of its own, and the model two layouts share
+        const std::string path = "track/" + TrackData::allTrack[static_cast<size_t>(id)].name;
+        e.systemInfo().graphicsDeviceAvailable = false;
+        eng::Object* bare = eng::Resources::instantiate(path);
+        e.systemInfo().graphicsDeviceAvailable = true;
+        eng::Object* drawn = eng::Resources::instantiate(path);
+        ASSERT_NE(bare, nullptr);
+        ASSERT_NE(drawn, nullptr);
+        Colliders a = collect(bare), b = collect(drawn);
+        ASSERT_FALSE(a.vertices.empty()) << path;
+        EXPECT_TRUE(a.vertices == b.vertices && a.indices == b.indices) << path << ": the collider pieces differ";
+        EXPECT_EQ(a.gates, b.gates) << path;
+        for (const char* scenery : {"terrain", "trees", "kerb", "gantry"}) {
+            EXPECT_EQ(child(bare, scenery), nullptr) << path << " " << scenery;
+            EXPECT_NE(child(drawn, scenery), nullptr) << path << " " << scenery;
+        }
+        EXPECT_TRUE(bare->getComponentsInChildren<eng::MeshRenderer>().size() < drawn->getComponentsInChildren<eng::MeshRenderer>().size());
+    }
+}
+
 TEST_F(TrackModelTest, TrackPicturesAndSkiesLoadByTheirPaths) {
     struct Case {
         const char* path;
