@@ -10,6 +10,7 @@
 #include "engine/platform/HostMessages.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UINavigation.h"
+#include "game/adplacement/AdTestScene.h"
 #include "game/frontend/MainMenuScene.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
@@ -49,6 +50,8 @@ void registerGameScenes(eng::Engine& engine, AppContext&) {
     registerRaceScenes(engine);
     // "VRLoading" and "VRMode", and the home page's two dialogs that lead there.
     registerVrScenes(engine);
+    // The tester's ad scene (--ads-test, or the ad debug panel's button).
+    AdTestScene::Register(engine);
 }
 
 void addMenuNavigation(eng::Engine& engine) {
@@ -88,7 +91,7 @@ int runWindowedGame(AppContext& ctx, const std::function<void(eng::GameLoop&)>& 
     if (ctx.windowSetup) ctx.windowSetup(options);
     eng::Input::openDevices();
     // Built once the window exists, so the screen-sized UI lays out for the real screen.
-    options.firstScene = "MainMenu";
+    options.firstScene = ctx.firstScene;
     eng::GameLoop loop(*ctx.engine, options);
     if (!loop.ok()) return 1;
     auto host = bindDesktopHost(*ctx.engine);
