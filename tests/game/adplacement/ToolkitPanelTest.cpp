@@ -7,6 +7,9 @@
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIWidget.h"
+#include "engine/ui/UINavigation.h"
+
+#include <functional>
 #include "game/adplacement/AdTestScene.h"
 #include "game/adplacement/ImmersiveInterstitialPanel.h"
 #include "game/adplacement/ImmersiveLoadingPanel.h"
@@ -236,4 +239,77 @@ TEST_F(ToolkitPanelTest, LoadingPanelContinueDelay) {
         loading->ForceClose();
         e().frame();
     }
+}
+
+// While the game's interstitial is up, the keyboard and the pad reach nothing behind it: the focus
+// cannot land on the screen's buttons, Return / A presses none of them, and Escape / B is refused.
+// Once the countdown ends the close button takes the focus and Return / A closes the ad.
+TEST_F(ToolkitPanelTest, KeysAndPadReachOnlyTheInterstitialWhileItShows) {
+    struct Case {
+        const char* name;
+        std::function<void(bool)> confirm, back, down;
+    };
+    const auto key = [](eng::Key k) { return [k](bool d) { eng::Input::injectKey(k, d); }; };
+    const auto pad = [](eng::GamepadButton b) { return [b](bool d) { eng::Input::injectGamepadButton(b, d); }; };
+    const Case cases[] = {
+        {"keyboard", key(eng::Key::Return), key(eng::Key::Escape), key(eng::Key::DownArrow)},
+        {"pad", pad(eng::GamepadButton::A), pad(eng::GamepadButton::B), pad(eng::GamepadButton::DpadDown)},
+    };
+    bool leftScene = false;
+    e().registerScene("MainMenu", [&](eng::Engine&) { leftScene = true; });
+    buildScene();
+    auto* nav = e().createObject("UINavigation")->addComponent<eng::UINavigation>();
+    eng::Object* screenObj = &UIAdTest::instance->object();
+    const auto behind = [&](eng::UIWidget* w) {
+        for (eng::Transform* t = w ? &w->object().transform() : nullptr; t; t = t->parent())
+            if (&t->object() == screenObj) return true;
+        return false;
+    };
+    const auto press = [&](const std::function<void(bool)>& input) {
+        input(true);
+        e().frame();
+        input(false);
+        e().frame();
+        e().frame();
+    };
+    eng::UIWidget* toolkitButton = nullptr;
+    for (auto* b : screenObj->getComponentsInChildren<eng::UIButton>())
+        if (b->object().name() == "btToolkitInterstitial") toolkitButton = b->object().getComponent<eng::UIWidget>();
+    ASSERT_NE(toolkitButton, nullptr);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The focus rests on a button of the screen when the interstitial comes up.
+        nav->setFocus(toolkitButton);
+        ASSERT_TRUE(DEZOverlayAds::ShowInterstitial());
+        e().frame();
+
+        press(c.confirm);
+        EXPECT_FALSE(interstitial->IsShowing()) << "the focused button behind the ad was pressed";
+        for (int i = 0; i < 4; ++i) {
+            press(c.down);
+            EXPECT_FALSE(nav->ringShown() && behind(nav->focused())) << "focus reached " << nav->focused()->object().name();
+            press(c.confirm);
+        }
+        EXPECT_FALSE(interstitial->IsShowing());
+        EXPECT_FALSE(panel->CanOnBack());
+        press(c.back);
+        EXPECT_FALSE(leftScene) << "the back key acted behind the interstitial";
+        EXPECT_TRUE(DEZOverlayAds::IsInterstitialShowing());
+
+        for (int f = 0; f < 60 * 8 && !panel->CloseEnabled(); ++f) e().frame();
+        ASSERT_TRUE(panel->CloseEnabled());
+        press(c.down);
+        ASSERT_TRUE(nav->ringShown());
+        ASSERT_NE(nav->focused(), nullptr);
+        EXPECT_EQ(nav->focused()->object().name(), "btCloseAd");
+        press(c.confirm);
+        EXPECT_FALSE(DEZOverlayAds::IsInterstitialShowing());
+        EXPECT_FALSE(interstitial->IsShowing());
+        EXPECT_FALSE(leftScene);
+    }
+    // With the ad gone the back key works again.
+    press(cases[0].back);
+    e().frame();
+    EXPECT_TRUE(leftScene);
 }
