@@ -156,14 +156,14 @@ float mark(CreativeLogo logo, P p) {
     case CreativeLogo::Bolt:
         return polygon({{0.18f, 0.78f}, {-0.42f, -0.06f}, {-0.04f, -0.06f}, {-0.2f, -0.78f}, {0.44f, 0.1f}, {0.06f, 0.1f}}, p);
     case CreativeLogo::Helmet: {
-        // A full-face helmet from the side: the shell with its chin bar, the visor set in it
-        // behind a thin gap, and a stripe over the crown.
-        float shell = std::max(circle(p, {-0.04f, 0.04f}, 0.64f), -0.5f - p.y);
-        shell = std::min(shell, box(p, {0.22f, -0.44f}, {0.36f, 0.1f}) - 0.04f);
-        const float visor = box(p, {0.34f, 0.02f}, {0.3f, 0.13f}) - 0.05f;
-        const float stripe = std::fabs(circle(p, {-0.04f, 0.04f}, 0.45f)) - 0.05f;
-        const float body = std::max(shell, -(visor - 0.07f));
-        return std::min(std::max(body, -std::max(stripe, p.y - 0.25f)), std::max(visor, shell));
+        // A full-face helmet facing right: the rounded shell flattened at the neck with the chin
+        // bar forward, the visor set in it behind a thin gap, and a stripe along the crown.
+        float shell = std::max(circle(p, {-0.06f, 0.06f}, 0.62f), -0.46f - p.y);
+        shell = std::min(shell, box(p, {0.2f, -0.42f}, {0.32f, 0.1f}) - 0.06f);
+        const float visor = box(p, {0.24f, 0.06f}, {0.21f, 0.1f}) - 0.06f;
+        const float stripe = std::max(std::fabs(circle(p, {-0.06f, 0.06f}, 0.44f)) - 0.045f, -p.y - 0.05f);
+        const float body = std::max(std::max(shell, -(visor - 0.06f)), -std::max(stripe, p.x - 0.05f));
+        return std::min(body, visor);
     }
     case CreativeLogo::Drop: {
         const float body = std::min(circle(p, {0, -0.2f}, 0.44f), polygon({{0, 0.74f}, {-0.38f, -0.02f}, {0.38f, -0.02f}}, p));

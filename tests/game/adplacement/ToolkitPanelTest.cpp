@@ -14,6 +14,7 @@
 #include "game/adplacement/ImmersiveInterstitialPanel.h"
 #include "game/adplacement/ImmersiveLoadingPanel.h"
 #include "game/host/DeviceUtil.h"
+#include "game/immersiveads/ImmersiveInGameDisplayAdDebugOverlay.h"
 
 namespace {
 eng::Rect widgetRect(eng::Object* o) {
@@ -312,4 +313,23 @@ TEST_F(ToolkitPanelTest, KeysAndPadReachOnlyTheInterstitialWhileItShows) {
     press(cases[0].back);
     e().frame();
     EXPECT_TRUE(leftScene);
+}
+
+// The ad debug panel's button is the tester's way into the scene from any screen.
+TEST_F(ToolkitPanelTest, DebugPanelOpensTheAdTestScene) {
+    buildAds();
+    AdTestScene::Register(e());
+    auto* debug = placement->getComponentInChildren<ImmersiveInGameDisplayAdDebugOverlay>(true);
+    ASSERT_NE(debug, nullptr);
+    std::function<void()> open;
+    for (const auto& [label, action] : debug->actions)
+        if (label == "Open the ad test scene") open = action;
+    ASSERT_TRUE(open);
+    EXPECT_EQ(UIAdTest::instance, nullptr);
+    open();
+    e().runFrames(2);
+    EXPECT_EQ(e().activeSceneName(), AdTestScene::SceneName);
+    ASSERT_NE(UIAdTest::instance, nullptr);
+    EXPECT_NE(UIAdTest::instance->interstitial, nullptr);
+    EXPECT_NE(UIAdTest::instance->loading, nullptr);
 }
