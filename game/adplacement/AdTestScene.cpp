@@ -28,6 +28,7 @@ namespace {
 constexpr int SCREEN_ORDER = 100;
 constexpr int LOADING_ORDER = 140;
 constexpr int INTERSTITIAL_ORDER = 190;
+constexpr int CAPTION_ORDER = 210;
 
 constexpr const char* SLOTS[] = {DEZOverlayAds::OverlayMain, DEZOverlayAds::OverlayLoading, DEZOverlayAds::OverlayInterstitial};
 
@@ -46,9 +47,6 @@ ImmersiveInterstitialPanel* buildInterstitial(eng::Engine& engine) {
     // The backdrop takes the taps meant for the test screen below while the ad is up.
     eng::UISprite* bg = UB::sprite(full, "bg", {800.f, 480.f}, eng::Color(0.03f, 0.04f, 0.07f, 0.9f), {0, 0}, 0);
     bg->raycastTarget = true;
-    eng::Object* caption = UB::node(full, "caption", {-392.f, 226.f});
-    caption->addComponent<ReAdapterScreen>()->isSnapWidth = true;
-    UB::label(caption, "title", "Toolkit interstitial", 15, UB::TEXT_DIM, {0, 0}, 2, true)->pivot = {0.f, 0.5f};
     // The close button's node sits in the right-hand margin; the panel lines it up with the ad.
     eng::Object* adjust = UB::node(full, "adjust", {364.f, 0.f});
     adjust->addComponent<ReAdapterScreen>()->isSnapWidth = true;
@@ -129,6 +127,13 @@ void AdTestScene::Build(eng::Engine& engine) {
     ui->message = UB::label(screen, "message", "", 15, UB::TEXT_DIM, {0.f, -152.f}, 2);
 
     ui->interstitial = buildInterstitial(engine);
+    // The name of what is on screen, on a tag above every ad (the ad covers most of a wide screen).
+    eng::UIRoot* tagRoot = UB::root(engine, "AdTestCaptionUI", CAPTION_ORDER);
+    eng::UISprite* tag = UB::roundedPanel(&tagRoot->object(), "caption", {190.f, 30.f}, eng::Color(0.f, 0.f, 0.f, 0.75f),
+                                          eng::Color(0.f, 0.f, 0.f, 0.75f), {0.f, 222.f}, 0, 10, false);
+    ui->captionLabel = UB::label(&tag->object(), "text", "", 15, UB::TEXT, {0, 0}, 2, true);
+    ui->caption = &tag->object();
+    ui->caption->setActive(false);
     ui->loading = buildLoading(engine);
 }
 
@@ -199,6 +204,12 @@ void UIAdTest::update() {
         _statusTimer = 0.25f;
         RefreshStatus();
     }
+    const char* showing = interstitial && interstitial->IsShowing() ? "Toolkit interstitial"
+                          : loading && loading->IsShowing()         ? "Toolkit loading-screen ad"
+                          : DEZOverlayAds::IsInterstitialShowing()  ? "The game's interstitial"
+                                                                    : nullptr;
+    if (caption && caption->activeSelf() != (showing != nullptr)) caption->setActive(showing != nullptr);
+    if (showing && captionLabel && captionLabel->text() != showing) captionLabel->setText(showing);
     // The live home banner, as on the home page, whenever nothing covers it.
     ImmersiveOverlayMgr* overlay = ImmersiveOverlayMgr::Instance();
     if (_bannerWanted && overlay && !overlay->IsShowing(DEZOverlayAds::OverlayMain) && overlay->IsReady(DEZOverlayAds::OverlayMain))

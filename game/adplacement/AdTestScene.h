@@ -7,6 +7,7 @@
 
 namespace eng {
 class Engine;
+class Object;
 class UILabel;
 } // namespace eng
 class ImmersiveInterstitialPanel;
@@ -29,6 +30,9 @@ public:
     ImmersiveLoadingPanel* loading = nullptr;
     eng::UILabel* status = nullptr;
     eng::UILabel* message = nullptr;
+    // The tag naming the panel that is up, drawn above the ads.
+    eng::Object* caption = nullptr;
+    eng::UILabel* captionLabel = nullptr;
 
     void ShowToolkitInterstitial();
     void ShowLoadingAd();
