@@ -80,13 +80,14 @@ std::shared_ptr<eng::DesktopHost> bindDesktopHost(eng::Engine& engine) {
 
 int runWindowedGame(AppContext& ctx, const std::function<void(eng::GameLoop&)>& beforeRun, int width, int height) {
     eng::WindowOptions options;
+    if (ctx.frames >= 0) options.maxFrames = ctx.frames;
+    options.width = ctx.windowWidth;
+    options.height = ctx.windowHeight;
+    // A size asked for by the caller (a script's --window-size) wins over the options file's.
     if (width > 0 && height > 0) {
         options.width = width;
         options.height = height;
     }
-    if (ctx.frames >= 0) options.maxFrames = ctx.frames;
-    options.width = ctx.windowWidth;
-    options.height = ctx.windowHeight;
     options.eventHandlers.push_back(eng::Input::handleEvent);
     if (ctx.windowSetup) ctx.windowSetup(options);
     eng::Input::openDevices();
