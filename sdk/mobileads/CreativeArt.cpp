@@ -92,9 +92,12 @@ struct Canvas {
         tex.setPixel(x, ty, {o.r + (c.r - o.r) * a, o.g + (c.g - o.g) * a, o.b + (c.b - o.b) * a, 1.f});
     }
     // Fills the pixels of a box where the distance function (pixels, negative inside) says so.
-    template <class F> void fill(Box b, eng::Color c, F&& dist, float alpha = 1.f) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(b.x)) - 1), x1 = std::min(w, static_cast<int>(std::ceil(b.right())) + 1);
-        const int y0 = std::max(0, static_cast<int>(std::floor(b.y)) - 1), y1 = std::min(h, static_cast<int>(std::ceil(b.bottom())) + 1);
+    // The box grows by a pixel each way for the shape's soft edge, unless `exact` (tiles that
+    // must not overlap).
+    template <class F> void fill(Box b, eng::Color c, F&& dist, float alpha = 1.f, bool exact = false) {
+        const int grow = exact ? 0 : 1;
+        const int x0 = std::max(0, static_cast<int>(std::floor(b.x)) - grow), x1 = std::min(w, static_cast<int>(std::ceil(b.right())) + grow);
+        const int y0 = std::max(0, static_cast<int>(std::floor(b.y)) - grow), y1 = std::min(h, static_cast<int>(std::ceil(b.bottom())) + grow);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const float d = dist(x + 0.5f, y + 0.5f);
@@ -408,8 +411,10 @@ eng::TexturePtr CreativeArt::paint(const CreativeStyle& style, int aspectW, int 
     // A thin accent rule inside the edge, as printed ads have.
     const float rule = std::max(1.f, std::min(W, H) / 90.f), inset = std::max(2.f, std::min(W, H) / 40.f);
     const Box frame{inset, inset, W - 2 * inset, H - 2 * inset};
-    cv.fill({0, 0, W, H}, style.accent, [&](float px, float py) { return std::fabs(roundedBox(px, py, frame, inset)) - rule / 2.f; },
-            0.8f);
+    const auto ruleDist = [&](float px, float py) { return std::fabs(roundedBox(px, py, frame, inset)) - rule / 2.f; };
+    const float band = std::ceil(inset * 2.f + rule + 2.f);  // only the strips along the edges hold the rule
+    for (const Box strip : {Box{0, 0, W, band}, Box{0, H - band, W, band}, Box{0, band, band, H - 2 * band}, Box{W - band, band, band, H - 2 * band}})
+        cv.fill(strip, style.accent, ruleDist, 0.8f, true);
 
     // The logo: the mark in the ground's dark colour on an accent roundel with a light ring.
     const float R = L.logo.w / 2.f, cx = L.logo.x + R, cy = L.logo.y + R;
