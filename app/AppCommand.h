@@ -20,6 +20,7 @@ struct AppContext {
     std::filesystem::path dataDir;
     eng::Engine* engine = nullptr;      // set before run()
     int windowWidth = 1280, windowHeight = 720;  // the game window's size at start
+    std::string firstScene = "MainMenu";         // the scene a run opens with (--ads-test: "AdTest")
     // Last touches to the game window's options before it opens (fullscreen, icon, F12 folder).
     std::function<void(eng::WindowOptions&)> windowSetup;
 };

@@ -10,6 +10,7 @@
 #include "engine/platform/HostMessages.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UINavigation.h"
+#include "game/adplacement/AdTestScene.h"
 #include "game/frontend/MainMenuScene.h"
 #include "game/gamedata/GameData.h"
 #include "game/gamedata/GlobalData.h"
@@ -49,6 +50,8 @@ void registerGameScenes(eng::Engine& engine, AppContext&) {
     registerRaceScenes(engine);
     // "VRLoading" and "VRMode", and the home page's two dialogs that lead there.
     registerVrScenes(engine);
+    // The tester's ad scene (--ads-test, or the ad debug panel's button).
+    AdTestScene::Register(engine);
 }
 
 void addMenuNavigation(eng::Engine& engine) {
@@ -77,18 +80,19 @@ std::shared_ptr<eng::DesktopHost> bindDesktopHost(eng::Engine& engine) {
 
 int runWindowedGame(AppContext& ctx, const std::function<void(eng::GameLoop&)>& beforeRun, int width, int height) {
     eng::WindowOptions options;
+    if (ctx.frames >= 0) options.maxFrames = ctx.frames;
+    options.width = ctx.windowWidth;
+    options.height = ctx.windowHeight;
+    // A size asked for by the caller (a script's --window-size) wins over the options file's.
     if (width > 0 && height > 0) {
         options.width = width;
         options.height = height;
     }
-    if (ctx.frames >= 0) options.maxFrames = ctx.frames;
-    options.width = ctx.windowWidth;
-    options.height = ctx.windowHeight;
     options.eventHandlers.push_back(eng::Input::handleEvent);
     if (ctx.windowSetup) ctx.windowSetup(options);
     eng::Input::openDevices();
     // Built once the window exists, so the screen-sized UI lays out for the real screen.
-    options.firstScene = "MainMenu";
+    options.firstScene = ctx.firstScene;
     eng::GameLoop loop(*ctx.engine, options);
     if (!loop.ok()) return 1;
     auto host = bindDesktopHost(*ctx.engine);

@@ -19,7 +19,7 @@ public:
         app.add_option("--screenshot", _file, "Draw offscreen and write the last of --frames frames (default 1) to this PNG");
         app.add_option("--screenshot-size", _size, "Picture size for --screenshot, WIDTHxHEIGHT (default 1280x720); in a windowed race, the window's size");
         app.add_option("--screenshot-scene", _scene,
-                       "Scene for --screenshot (default MainMenu; RenderShowcase is the renderer's own test scene)");
+                       "Scene for --screenshot (default MainMenu, or AdTest with --ads-test; RenderShowcase is the renderer's own test scene)");
     }
 
     int configure(AppContext& ctx) override {
@@ -49,7 +49,7 @@ public:
     int run(AppContext& ctx) override {
         eng::Engine& engine = *ctx.engine;
         eng::registerRenderShowcase(engine);
-        const std::string scene = _scene.empty() ? "MainMenu" : _scene;
+        const std::string scene = _scene.empty() ? ctx.firstScene : _scene;
         if (!engine.hasScene(scene)) {
             eng::Log::errorf("Screenshot: there is no scene '{}'", scene);
             return 2;

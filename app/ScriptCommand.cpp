@@ -120,7 +120,7 @@ public:
         int rc = 0;
         if (ctx.headless) {
             addMenuNavigation(engine);
-            engine.loadScene("MainMenu");
+            engine.loadScene(ctx.firstScene);
             eng::UIScriptRunner runner(engine, _program, hooks);
             // --frames caps a run; without it the script's own time limits end it.
             const long long cap = ctx.frames >= 0 ? ctx.frames : 60LL * 60 * 60 * 10;

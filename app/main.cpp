@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     if (runner) {
         rc = runner->run(ctx);
     } else if (ctx.headless) {
-        engine.loadScene("MainMenu");
+        engine.loadScene(ctx.firstScene);
         engine.runFrames(ctx.frames < 0 ? 1 : ctx.frames);
     } else {
         rc = runWindowedGame(ctx);

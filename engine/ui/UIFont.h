@@ -42,6 +42,12 @@ public:
     };
     // The glyph rendered at `pixelSize` (clamped to 4–160), packed into the atlas.
     const Glyph& glyph(char32_t c, int pixelSize);
+    // A glyph's coverage bitmap at `pixelSize` (rows from the top, one byte a pixel) and where it
+    // sits from the pen on the baseline (as Glyph::offset), without touching the atlas: for art
+    // painted once into a texture of its own. False for blanks and missing glyphs.
+    bool glyphBitmap(char32_t c, int pixelSize, std::vector<std::uint8_t>& bitmap, int& w, int& h, Vec2& offset) {
+        return rasterize(c, pixelSize, bitmap, w, h, offset);
+    }
     // The atlas page a glyph lives on (page 0 when asked for one that does not exist).
     const TexturePtr& texture(int page = 0) const;
     int pageCount() const { return static_cast<int>(_pages.size()); }

@@ -122,7 +122,12 @@ void UINavigation::setFocus(UIWidget* control) {
 
 void UINavigation::move(Vec2 direction) {
     auto candidates = focusable(object().engine());
-    if (candidates.empty()) return hideRing();
+    // Nothing can be pressed now (a full-screen ad covers the screen): the ring leaves the
+    // covered control instead of staying on it under the cover.
+    if (candidates.empty()) {
+        _ringShown = false;
+        return hideRing();
+    }
     UIWidget* current = focused();
     bool stillThere = false;
     for (UIWidget* w : candidates) stillThere |= w == current;

@@ -7,6 +7,7 @@
 #include "engine/ui/UIBuild.h"
 #include "engine/ui/UINames.h"
 #include "engine/ui/UIRectTransform.h"
+#include "game/adplacement/AdTestScene.h"
 #include "game/adplacement/DEZOverlayAds.h"
 #include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
 #include "game/adplacement/ToolkitImmersivePointerUiHit.h"
@@ -80,6 +81,9 @@ public:
 
 ImmersiveInterstitialPanelCanvas* buildInterstitial(eng::Object* parent, eng::UIWidget*& adHost) {
     eng::UIRoot* root = makeRoot(parent, "InterstitialUI", INTERSTITIAL_ORDER);
+    // The ad's host stays out of the panel, so the toolkit interstitial of the ad test scene can
+    // show the same slot while this panel is closed; the panel moves the dim in behind it.
+    adHost = host(&root->object(), "host_overlay_interstitial", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     // The panel covers the screen, so its host and dim measure the screen through it.
     eng::Object* panelObj = &host(&root->object(), "ImmersiveInterstitialPanelCanvas", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0},
                                  {0, 0})->object();
@@ -88,7 +92,7 @@ ImmersiveInterstitialPanelCanvas* buildInterstitial(eng::Object* parent, eng::UI
     eng::UISprite* dim = UB::sprite(panelObj, "dim", {1.f, 1.f}, eng::Color(0.02f, 0.03f, 0.05f, 0.82f), {0, 0}, 0);
     dim->raycastTarget = true;
     dim->object().addComponent<eng::UIRectTransform>()->sizeDelta = {0.f, 0.f};
-    adHost = host(panelObj, "host_overlay_interstitial", {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+
     eng::UIButton* close = UB::iconButton(panelObj, "btCloseAd", eng::UIArt::cross(64), 44.f, eng::Color(0.22f, 0.25f, 0.32f, 1.f),
                                           nullptr, {0, 0}, 60);
     eng::UILabel* countdown = UB::label(panelObj, "countdown", "5", 26, UB::TEXT, {0, 0}, 62, true);
@@ -150,6 +154,10 @@ eng::Object* AdPlacementScene::BuildOverlays(eng::Object* parent) {
                 if (a->HasAd() && a->Ad()->GameObject()) ads.emplace_back(a->adName + " (3D)", a->Ad()->GameObject());
         return ads;
     };
+    debug->actions.emplace_back("Open the ad test scene", [] {
+        if (eng::Engine* engine = eng::Engine::current(); engine && engine->hasScene(AdTestScene::SceneName))
+            engine->loadScene(AdTestScene::SceneName);
+    });
     return root;
 }
 
@@ -177,5 +185,6 @@ void AdPlacementScene::Register() {
     added = true;
     // Scripts may wait for the interstitial and press its close button.
     eng::UINames::declare("ImmersiveInterstitialPanelCanvas", {"btCloseAd", "countdown", "dim"});
+    AdTestScene::DeclareNames();
     AdsBootstrapTemplate::AddPart([](eng::Object* root) { BuildOverlays(root); });
 }

@@ -64,6 +64,7 @@ bool ImmersiveInterstitialPanelCanvas::Show(std::function<void()> hide) {
     // The window may have changed shape while the panel was hidden: measure the host anew.
     object().setActive(true);
     eng::UIRectTransform::forceUpdate(object());
+    eng::UIRectTransform::forceUpdate(host->object());
     const float w = host->width, h = host->height;
     bool ok = false;
     if (w <= 0.f || h <= 0.f)
@@ -225,6 +226,8 @@ void ImmersiveInterstitialPanelCanvas::HideStep() {
     overlayLayout.Reset();
     SetCloseAvailable(false);
     SetCountdown(false, 0);
+    // The dim lives beside the ad's host, out of the panel: it goes with the panel all the same.
+    if (dim) dim->object().setActive(false);
     // An interstitial torn down by a scene change must not leave its ad on screen.
     if (wasShowing) overlayLayout.Close();
     if (AudioController::instance) AudioController::instance->ResumeAll();

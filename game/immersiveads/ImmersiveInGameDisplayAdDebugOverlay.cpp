@@ -148,6 +148,7 @@ void ImmersiveInGameDisplayAdDebugOverlay::Draw() {
     const float textWidth = width - 24.f - 22.f;
     float content = 0.f;
     for (const ColoredLine& l : m_Lines) content += ImGui::CalcTextSize(l.Text.c_str(), nullptr, false, textWidth).y + 8.f;
+    content += ImGui::GetFrameHeightWithSpacing() * static_cast<float>(actions.size());
     const float height = std::min(content + 3.f * fontSize + 10.f * m_Lines.size() + 24.f, maxScreenHeightFraction * screenH);
     ImGui::SetNextWindowPos(ImVec2(guiRect.x, guiRect.y), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
@@ -156,6 +157,10 @@ void ImmersiveInGameDisplayAdDebugOverlay::Draw() {
         ImGui::End();
         return;
     }
+    // Run after the panel is drawn: an action may load another scene.
+    std::function<void()> chosen;
+    for (const auto& [label, action] : actions)
+        if (ImGui::Button(label.c_str()) && action) chosen = action;
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + textWidth);
     for (const ColoredLine& l : m_Lines) {
         if (l.Ok.has_value())
@@ -165,4 +170,5 @@ void ImmersiveInGameDisplayAdDebugOverlay::Draw() {
     }
     ImGui::PopTextWrapPos();
     ImGui::End();
+    if (chosen) chosen();
 }

@@ -36,6 +36,8 @@ public:
     bool autoAddViewabilityInspector = true;
     // Further ads to report (the game lists every slot's ad), each under its slot's name.
     std::function<std::vector<std::pair<std::string, eng::Object*>>()> moreAds;
+    // Buttons above the lines, each with what it does (the game opens its ad test scene here).
+    std::vector<std::pair<std::string, std::function<void()>>> actions;
 
     bool IsDrawing() const { return showOverlay && forceShowInRelease; }
     const std::vector<ColoredLine>& Lines() const { return m_Lines; }

@@ -48,7 +48,12 @@ bool HouseAdNetwork::loadCatalogue(const std::string& path) {
                                        a.contains("latencyMs") && a["latencyMs"].is_number_integer() ? a["latencyMs"].get<int>() : 0);
     if (root.contains("defaultUnit")) _defaultUnit = parseUnit(root["defaultUnit"], _defaultUnit);
     if (root.contains("units") && root["units"].is_object())
-        for (auto& [id, u] : root["units"].items()) _units[id] = parseUnit(u, _defaultUnit);
+        for (auto& [id, u] : root["units"].items()) {
+            // Each unit starts its rotation at its own creative, so the slots on one screen show
+            // different sponsors.
+            _firstCreative[id] = _units.size();
+            _units[id] = parseUnit(u, _defaultUnit);
+        }
     if (root.contains("creatives") && root["creatives"].is_array())
         for (const json& c : root["creatives"])
             if (c.is_string()) loadCreative(c.get<std::string>());
@@ -81,10 +86,20 @@ bool HouseAdNetwork::loadCreative(const std::string& path) {
         return false;
     }
     style.motif = motifFromName(str("motif"));
+    style.logo = logoFromName(str("logo"));
+    style.cta = str("cta");
     _creatives.push_back(std::move(style));
     _links.push_back(link);
     _ids.push_back(path);
     return true;
+}
+
+size_t HouseAdNetwork::firstCreativeFor(const std::string& adUnitId) const {
+    if (auto it = _firstCreative.find(adUnitId); it != _firstCreative.end()) return it->second;
+    // A unit the catalogue does not list: a stable spread by its name (FNV-1a).
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : adUnitId) h = (h ^ c) * 16777619u;
+    return h;
 }
 
 HouseUnit HouseAdNetwork::unit(const std::string& adUnitId) const {
@@ -148,7 +163,9 @@ AdResponse HouseAdNetwork::respond(const AdLoadRequestInfo& request) {
         r.error = {ERROR_CODE_INVALID_REQUEST, fmt::format("invalid aspect ratio {}:{}", aspect.width, aspect.height)};
         return r;
     }
-    size_t& next = _rotation[request.adUnitId];
+    auto [slot, fresh] = _rotation.try_emplace(request.adUnitId, 0);
+    if (fresh) slot->second = firstCreativeFor(request.adUnitId);
+    size_t& next = slot->second;
     const size_t index = next % _creatives.size();
     next = index + 1;
     r.filled = true;

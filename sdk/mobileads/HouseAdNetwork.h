@@ -2,7 +2,8 @@
 // The embedded default network: serves creatives bundled with the game (content/ads). The
 // catalogue "ads/house_ads" names the adapters, the per-unit fill rate, latency and price, and
 // the creative files; each creative is painted at whatever aspect a request asks for (the first
-// offered, or with aspect optimisation the one nearest the screen's).
+// offered, or with aspect optimisation the one nearest the screen's). Each unit serves the
+// creatives in turn, starting from its own, so different slots show different sponsors.
 #include "sdk/mobileads/AdNetwork.h"
 #include "sdk/mobileads/CreativeArt.h"
 
@@ -52,7 +53,9 @@ private:
     std::vector<CreativeStyle> _creatives;
     std::vector<std::string> _links;
     std::vector<std::string> _ids;
+    size_t firstCreativeFor(const std::string& adUnitId) const;
     std::map<std::string, size_t> _rotation;   // next creative per unit
+    std::map<std::string, size_t> _firstCreative;  // where each listed unit's rotation starts
     std::map<std::string, std::shared_ptr<const AdCreative>> _painted;
     std::mt19937 _rng{20240611u};
     std::mutex _mutex;

@@ -12,6 +12,7 @@
 namespace {
 
 const std::filesystem::path TOUR_SCRIPT = std::filesystem::path(VELDRANE_SOURCE_DIR) / "docs/scripts/ads-tour.txt";
+const std::filesystem::path TEST_SCENE_SCRIPT = std::filesystem::path(VELDRANE_SOURCE_DIR) / "docs/scripts/ads-test.txt";
 
 // The slots of the queue's impression events, in queue order.
 std::vector<std::string> impressions(const std::filesystem::path& queue) {
@@ -55,6 +56,21 @@ TEST(AdsTour, EverySlotCountsAnImpressionInTheOrderTheScreensWereSeen) {
                              "[ImmersiveInterstitialPanelCanvas] AlignClose landscape=True",
                              "[ImmersiveOverlayMgr] OnAdImpression adName=overlay_interstitial"})
         EXPECT_NE(r.err.find(line), std::string::npos) << line;
+}
+
+// The ad test scene as a tester reaches it: both toolkit panels up and closed through their own
+// buttons, the home banner live behind them, then back to the menu.
+TEST(AdsTour, AdTestSceneShowsBothToolkitPanelsAndLeadsBackToTheMenu) {
+    TempDir dir;
+    const std::filesystem::path data = dir.path / "data";
+    ProgramResult r = runVeldrane({"--headless", "--verbose", "--ads-test", "--data-dir", data.string(), "--seed", "3", "--script",
+                                   TEST_SCENE_SCRIPT.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    for (const char* line : {"[ImmersiveInterstitialPanel] AlignClose landscape=True", "[ImmersiveOverlayMgr] OnAdImpression adName=overlay_main",
+                             "[ImmersiveOverlayMgr] OnAdImpression adName=overlay_interstitial",
+                             "[ImmersiveOverlayMgr] OnAdImpression adName=overlay_loading"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line;
+    for (const char* bad : {"no prefab", "missing resource", "尚未 Ready"}) EXPECT_EQ(r.err.find(bad), std::string::npos) << bad;
 }
 
 } // namespace

@@ -317,6 +317,16 @@ TEST_F(SdkTest, HouseNetworkServesBundledCreativesAtTheRequestedAspect) {
         sponsors.insert(r.creative->sponsor);
     }
     EXPECT_EQ(sponsors.size(), 6u);  // creatives rotate per unit
+    // Each slot's first ad is a different sponsor, so one screen never shows the same one twice.
+    HouseAdNetwork fresh;
+    std::set<std::string> firsts;
+    for (const char* id : {"house-overlay-main", "house-overlay-loading", "house-overlay-playgame", "house-overlay-gameresult",
+                           "house-overlay-interstitial", "house-garage-billboard"}) {
+        req.adUnitId = id;
+        firsts.insert(fresh.respond(req).creative->sponsor);
+    }
+    EXPECT_EQ(firsts.size(), 6u);
+    req.adUnitId = "house-overlay-main";
     // Optimisation serves the offered aspect nearest the screen (800 × 480 here).
     req.optimizeAspectRatio = true;
     req.aspectRatios = {{1, 1}, {19, 10}, {32, 5}};
@@ -363,22 +373,54 @@ TEST_F(SdkTest, DamagedOrMissingCreativeFilesAreSkipped) {
     fs::remove_all(dir);
 }
 
-TEST(CreativeArt, PaintsEveryPresetAspectWithLegibleText) {
+// Every bundled sponsor at every preset: the right shape, logo, name and button all there, each
+// inside the margin and clear of the others, and no stroke of text outside its place.
+TEST_F(SdkTest, HouseCreativesLayOutAtEveryPreset) {
     const std::pair<int, int> presets[] = {{6, 5}, {1, 2}, {1, 1}, {32, 5}, {16, 5}, {364, 45}, {4, 5}, {97, 25}, {19, 10}, {39, 5}, {32, 10}};
-    CreativeStyle style;
-    style.sponsor = "Ridgeline Tyres";
-    style.headline = "Grip every corner";
-    style.text = {1, 1, 1, 1};
-    for (auto [w, h] : presets) {
-        auto tex = CreativeArt::paint(style, w, h);
-        const float want = static_cast<float>(w) / h;
-        EXPECT_NEAR(static_cast<float>(tex->width()) / tex->height(), want, want * 0.02f) << w << ":" << h;
-        EXPECT_LE(tex->width(), 1024);
-        int textPixels = 0;
-        for (int y = 0; y < tex->height(); ++y)
-            for (int x = 0; x < tex->width(); ++x)
-                if (tex->getPixel(x, y) == eng::Color(1, 1, 1, 1)) ++textPixels;
-        EXPECT_GT(textPixels, 50) << w << ":" << h;
+    HouseAdNetwork house;
+    ASSERT_EQ(house.creatives().size(), 6u);
+    for (CreativeStyle style : house.creatives()) {
+        // A pure text colour that nothing else in the art uses, so stray glyph pixels show.
+        style.text = {1, 0, 1, 1};
+        for (auto [aw, ah] : presets) {
+            SCOPED_TRACE(testing::Message() << style.sponsor << " " << aw << ":" << ah);
+            auto tex = CreativeArt::paint(style, aw, ah);
+            const float want = static_cast<float>(aw) / ah;
+            EXPECT_NEAR(static_cast<float>(tex->width()) / tex->height(), want, want * 0.02f);
+            EXPECT_LE(std::max(tex->width(), tex->height()), 1024);
+            const CreativeLayout L = CreativeArt::layout(style, tex->width(), tex->height());
+            ASSERT_FALSE(L.name.empty());
+            EXPECT_TRUE(L.hasCta);
+            EXPECT_GE(L.name.front().px, std::min(tex->width(), tex->height()) / 12);
+            EXPECT_GE(L.logo.w, std::min(tex->width(), tex->height()) * 0.25f);
+            const auto elements = L.elements();
+            for (size_t i = 0; i < elements.size(); ++i) {
+                const auto& [what, b] = elements[i];
+                EXPECT_GT(b.w, 0.f) << what;
+                EXPECT_GE(b.x, L.inner.x - 0.5f) << what;
+                EXPECT_GE(b.y, L.inner.y - 0.5f) << what;
+                EXPECT_LE(b.right(), L.inner.right() + 0.5f) << what;
+                EXPECT_LE(b.bottom(), L.inner.bottom() + 0.5f) << what;
+                for (size_t j = i + 1; j < elements.size(); ++j) {
+                    const auto& o = elements[j].second;
+                    const bool overlap = b.x < o.right() - 0.5f && o.x < b.right() - 0.5f && b.y < o.bottom() - 0.5f && o.y < b.bottom() - 0.5f;
+                    EXPECT_FALSE(overlap) << what << " over " << elements[j].first;
+                }
+            }
+            // The name's own pixels: many inside its lines, none anywhere else.
+            int inside = 0, outside = 0;
+            for (int y = 0; y < tex->height(); ++y)
+                for (int x = 0; x < tex->width(); ++x) {
+                    if (tex->getPixel(x, y) != style.text) continue;
+                    const float px = x + 0.5f, py = tex->height() - 1 - y + 0.5f;
+                    bool inName = false;
+                    for (const auto& l : L.name)
+                        inName |= px >= l.box.x - 1 && px <= l.box.right() + 1 && py >= l.box.y - 1 && py <= l.box.bottom() + 1;
+                    (inName ? inside : outside)++;
+                }
+            EXPECT_GT(inside, 20);
+            EXPECT_EQ(outside, 0);
+        }
     }
     eng::Color c;
     EXPECT_TRUE(CreativeArt::parseColor("#ff8000", c));

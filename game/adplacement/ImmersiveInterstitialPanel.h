@@ -1,0 +1,68 @@
+#pragma once
+// The interstitial drawn with the UI toolkit: the "overlay_interstitial" ad with a close button
+// that works only after a countdown. Unlike the canvas interstitial it neither dims the screen nor
+// takes the toolkit's input or pauses the sounds; the ad test scene shows it.
+#include "engine/core/Component.h"
+#include "game/immersiveads/ImmersiveOverlayLayouts.h"
+
+#include <functional>
+#include <string>
+
+namespace eng {
+class UIButton;
+class UILabel;
+} // namespace eng
+
+class ImmersiveInterstitialPanel : public eng::Component {
+public:
+    ImmersiveInterstitialOverlayLayout overlayLayout;
+    eng::UIButton* closeButton = nullptr;
+    eng::UILabel* countdownLabel = nullptr;
+    float closeDelaySeconds = 5.f;
+    float closeTopOffset = 0.f;
+    float closePortraitGap = 10.f;
+    float closeRightOffset = 0.f;
+    // Where the close button's parent stood before the first alignment (landscape keeps it).
+    float adjustBaseLocalX = 0.f;
+    bool hasAdjustBaseX = false;
+
+    bool Show(std::function<void()> onHide);
+    void Close();
+    void ForceClose();
+    bool CanOnBack() const { return !showing; }
+    bool IsOverlayShowing() const;
+    bool IsInterstitialUiShowing() const { return InterstitialUiMissingReason() == "none"; }
+    // Why the player could not see the interstitial's controls now, or "none".
+    std::string InterstitialUiMissingReason() const;
+
+    bool IsShowing() const { return showing; }
+    bool CloseEnabled() const { return closeEnabled; }
+    bool CloseDelayRunning() const { return _delay != Delay::Off; }
+    // The number the countdown shows, 0 when it is hidden.
+    int CountdownShown() const { return _shownCount; }
+
+    void awake() override;
+    void update() override;
+    void lateUpdate() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    void SetCloseAvailable(bool on);
+    void SetCountdown(bool visible, int seconds);
+    void AlignClose();
+    void RestartCloseDelay();
+    void FinishCloseDelay();
+    void HideStep();
+    void RunOnHide();
+
+    bool closeEnabled = false;
+    bool showing = false;
+    std::function<void()> onHide;
+    // The close-delay routine, run frame by frame: waiting for the first calm frame, then counting.
+    enum class Delay { Off, FirstFrame, Settling, Counting } _delay = Delay::Off;
+    double _endAt = 0.0;
+    int _total = 0;
+    int _shownCount = 0;
+    bool _hiding = false;
+};

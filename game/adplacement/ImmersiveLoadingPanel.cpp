@@ -1,0 +1,142 @@
+#include "game/adplacement/ImmersiveLoadingPanel.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UIButton.h"
+#include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
+#include "game/host/DeviceUtil.h"
+#include "game/immersiveads/ImmersiveOverlayMgr.h"
+
+namespace {
+constexpr const char* TAG = "[ImmersiveLoadingPanel] ";
+
+double realNow() {
+    eng::Engine* e = eng::Engine::current();
+    return e ? e->clock().now() : eng::Time::realtimeSinceStartup();
+}
+} // namespace
+
+void ImmersiveLoadingPanel::awake() {
+    DeviceUtil::Init();
+    if (!continueButton) {
+        auto buttons = object().getComponentsInChildren<eng::UIButton>(true);
+        for (eng::UIButton* b : buttons)
+            if (b->object().name() == "continue") {
+                continueButton = b;
+                break;
+            }
+        if (!continueButton && !buttons.empty()) continueButton = buttons.front();
+    }
+    if (continueButton) continueButton->addOnClick([this] { Close(); });
+    SetContinueAvailable(false);
+}
+
+void ImmersiveLoadingPanel::SetContinueAvailable(bool on) {
+    if (!continueButton) return;
+    continueButton->object().setActive(on);
+    continueButton->setEnabled(on);
+}
+
+bool ImmersiveLoadingPanel::Show(std::function<void()> hide) {
+    if (showing) {
+        eng::Log::info(std::string(TAG) + "already showing, skip");
+        if (hide) hide();
+        return false;
+    }
+    onHide = std::move(hide);
+    ImmersiveOverlayMgr* overlay = ImmersiveOverlayMgr::Instance();
+    eng::UIWidget* host = ImmersiveInterstitialPanelCanvas::FindHost(overlay, overlayLayout.adName);
+    if (!overlay || !host || !overlay->IsReady(overlayLayout.adName)) {
+        eng::Log::info(std::string(TAG) + "尚未 Ready adName=" + overlayLayout.adName);
+        RunOnHide();
+        return false;
+    }
+    DeviceUtil::refreshIfScreenChanged();
+    const float w = DeviceUtil::fullscreenWidth, h = DeviceUtil::fullscreenHeight;
+    bool ok = false;
+    if (w <= 0.f || h <= 0.f)
+        eng::Log::warning(std::string(TAG) + "Host 尺寸无效");
+    else
+        ok = overlayLayout.TryShow(w, h);
+    if (!ok) {
+        RunOnHide();
+        return false;
+    }
+    showing = true;
+    _hiding = true;  // activating is not a hide; only a later deactivation is
+    object().setActive(true);
+    _hiding = false;
+    object().transform().setAsLastSibling();
+    continueEnabled = false;
+    SetContinueAvailable(false);
+    if (continueDelaySeconds <= 0.f) {
+        continueEnabled = true;
+        SetContinueAvailable(true);
+    } else {
+        continueDelayCoroutine = true;
+        _availableAt = realNow() + continueDelaySeconds;
+    }
+    return true;
+}
+
+void ImmersiveLoadingPanel::update() {
+    if (!continueDelayCoroutine || realNow() < _availableAt) return;
+    continueDelayCoroutine = false;
+    continueEnabled = true;
+    SetContinueAvailable(true);
+}
+
+void ImmersiveLoadingPanel::lateUpdate() {
+    if (showing) overlayLayout.TryRelayoutIfNeeded();
+}
+
+void ImmersiveLoadingPanel::Close() {
+    if (!continueEnabled) return;
+    ForceClose();
+}
+
+void ImmersiveLoadingPanel::ForceClose() {
+    const bool wasActive = object().activeInHierarchy();
+    overlayLayout.Close();
+    showing = false;
+    continueEnabled = false;
+    continueDelayCoroutine = false;
+    SetContinueAvailable(false);
+    if (wasActive)
+        object().setActive(false);  // runs the hide step
+    else
+        RunOnHide();
+}
+
+void ImmersiveLoadingPanel::onDisable() {
+    // The hide step belongs to the panel's object going away; a switched-off component leaves
+    // the panel on screen.
+    if (_hiding || object().activeInHierarchy()) return;
+    HideStep();
+}
+
+void ImmersiveLoadingPanel::onDestroy() {
+    if (showing) HideStep();
+}
+
+void ImmersiveLoadingPanel::HideStep() {
+    continueDelayCoroutine = false;
+    const bool wasShowing = showing;
+    continueEnabled = false;
+    showing = false;
+    // A panel torn down while its ad is up (a scene change) takes the ad with it rather than
+    // leaving it over the next screen.
+    if (wasShowing)
+        overlayLayout.Close();
+    else
+        overlayLayout.Reset();
+    SetContinueAvailable(false);
+    RunOnHide();
+}
+
+void ImmersiveLoadingPanel::RunOnHide() {
+    if (auto f = std::exchange(onHide, nullptr)) f();
+}
