@@ -16,8 +16,9 @@ namespace eng {
 namespace {
 
 constexpr float TWO_PI = 2.f * math::PI;
-// Bump stop: overlap beyond full travel is eased out at this fraction per step, at most this fast.
-constexpr float BUMP_RECOVERY = 0.2f;
+// Bump stop: overlap beyond full travel is eased out at this rate (per second, so the same at any
+// step), at most this fast.
+constexpr float BUMP_RECOVERY_RATE = 20.f;
 constexpr float BUMP_MAX_PUSH = 2.f;
 // How far beyond its ray a wheel gathers the ground: a metre around it, and where the wheel will
 // be this long from now, so that the patch is a strip along the wheel's way that lasts a few
@@ -223,7 +224,7 @@ void WheelCollider::beginStep(float dt) {
     float bump = 0.f;  // bump-stop impulse
     if (x > travel && denomN > 0) {
         float vn = float(relVel.dot(n)) + load * dt * float(denomN);
-        float wanted = std::min((x - travel) * BUMP_RECOVERY / dt, BUMP_MAX_PUSH);
+        float wanted = std::min((x - travel) * BUMP_RECOVERY_RATE, BUMP_MAX_PUSH);
         bump = std::max(0.f, (wanted - vn) / float(denomN));
     }
     const float N = load + bump / dt;

@@ -71,8 +71,8 @@ TEST(RigidBody, DragIsPerSecond) {
     rb->setUseGravity(false);
     rb->setDrag(1.f);
     rb->setVelocity({10, 0, 0});
-    e->runFrames(100);
-    EXPECT_NEAR(rb->velocity().x, 10.f * std::pow(0.99f, 100.f), 1e-3f);
+    e->runFrames(PHYSICS_RATE);  // one second of steps, each taking drag × step of the speed
+    EXPECT_NEAR(rb->velocity().x, 10.f * std::pow(1.f - PHYSICS_STEP, float(PHYSICS_RATE)), 1e-3f);
     rb->setDrag(0.f);
     rb->setAngularDrag(0.f);
     rb->setAngularVelocity({0, 2, 0});
@@ -128,7 +128,7 @@ TEST(RigidBody, MovingTheTransformTeleportsAndKeepsVelocity) {
     e->runFrames(10);
     o->transform().setPosition({50, 5, 0});
     e->frame();
-    EXPECT_NEAR(o->transform().position().x, 50.01f, 1e-3f);
+    EXPECT_NEAR(o->transform().position().x, 50.f + PHYSICS_STEP, 1e-3f);
     EXPECT_NEAR(o->transform().position().y, 5.f, 1e-4f);
     EXPECT_NEAR(rb->velocity().x, 1.f, 1e-4f);
     // The body's own setter does the same at once.

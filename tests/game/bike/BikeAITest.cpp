@@ -95,7 +95,7 @@ TEST_F(BikeFixture, AStuckRiderIsPutBackAfterOneSecond) {
         ++held;
     }
     EXPECT_EQ(b.ai->resetCount(), 1);
-    EXPECT_NEAR(held * 0.01f, 1.f, 0.1f);
+    EXPECT_NEAR(held * eng::PHYSICS_STEP, 1.f, 0.1f);
 }
 
 TEST_F(BikeFixture, SteeringAimsAtTheTarget) {

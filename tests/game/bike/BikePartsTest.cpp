@@ -236,7 +236,7 @@ TEST_F(EngineOnly, SpinnersTurnAndFollowersPoint) {
     auto* spin = fan->addComponent<WingRotate>();
     spin->rotateSpeed = 90.f;
     spin->currentAxis = WingRotate::RotateAxis::y;
-    engine.runFrames(100);  // 1 s
+    engine.runFrames(eng::PHYSICS_RATE);  // 1 s
     EXPECT_NEAR(eng::math::angle(fan->transform().localRotation(), eng::math::euler(0, 90.f, 0)), 0.f, 0.5f);
 
     eng::Object* bike = engine.createObject("bike");

@@ -109,7 +109,9 @@ TEST_F(RulesTest, TheFieldCrawlsBehindAWrongWayPlayerAndACatchingRiderPassesItsT
     }
     EXPECT_FLOAT_EQ(ai.ctrl->currentMaxSpeed, 120.f);
     EXPECT_GT(fastest, 105.f) << fastest;
-    EXPECT_LE(fastest, 120.5f);
+    // The cap holds the speed at each step's start; the step itself may add one step's worth of
+    // acceleration (under 50 km/h per second here).
+    EXPECT_LE(fastest, 120.f + 50.f * eng::PHYSICS_STEP);
 }
 
 TEST_F(RulesTest, HandOverOfTheControls) {
