@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UIScreen.h"
 #include "engine/ui/UIWidget.h"
+#include "game/adplacement/CloseCountdown.h"
 #include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
 #include "game/frontend/FakeLoading.h"
 #include "game/frontend/Loading.h"
@@ -20,11 +21,6 @@
 #include "game/race/GameController.h"
 
 namespace {
-double realNow() {
-    eng::Engine* e = eng::Engine::current();
-    return e ? e->clock().now() : eng::Time::realtimeSinceStartup();
-}
-
 eng::Vec2 screenSize() {
     eng::Engine* e = eng::Engine::current();
     if (!e) return {0.f, 0.f};
@@ -155,7 +151,7 @@ void DEZOverlayAds::CloseInterstitial() {
 void DEZOverlayAds::SuppressNextResumeInterstitial() {
     if (!instance) return;
     instance->externalLeavePending = true;
-    instance->externalLeaveMarkedAt = realNow();
+    instance->externalLeaveMarkedAt = adRealNow();
 }
 
 void DEZOverlayAds::SetPlayGameAd(bool show) {
@@ -201,7 +197,7 @@ void DEZOverlayAds::onDestroy() {
 
 void DEZOverlayAds::update() {
     HookAdClicks();
-    if (externalLeavePending && realNow() - externalLeaveMarkedAt > ExternalLeaveWindow) externalLeavePending = false;
+    if (externalLeavePending && adRealNow() - externalLeaveMarkedAt > ExternalLeaveWindow) externalLeavePending = false;
     UpdatePlayGameAd();
     UpdateGameResultAd();
 }
@@ -304,7 +300,7 @@ void DEZOverlayAds::OnPause() {
     wentToBackground = true;
     if (externalLeavePending) {
         externalLeavePending = false;
-        if (realNow() - externalLeaveMarkedAt <= ExternalLeaveWindow) {
+        if (adRealNow() - externalLeaveMarkedAt <= ExternalLeaveWindow) {
             skipThisResume = true;
             return;
         }

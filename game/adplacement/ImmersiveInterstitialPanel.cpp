@@ -22,11 +22,6 @@
 namespace {
 constexpr const char* TAG = "[ImmersiveInterstitialPanel] ";
 
-double realNow() {
-    eng::Engine* e = eng::Engine::current();
-    return e ? e->clock().now() : eng::Time::realtimeSinceStartup();
-}
-
 const char* boolText(bool b) { return b ? "True" : "False"; }
 
 // The screen adaptors of a node fit it to the screen as it is now (a resize may have passed).
@@ -149,44 +144,24 @@ void ImmersiveInterstitialPanel::AlignClose() {
 void ImmersiveInterstitialPanel::RestartCloseDelay() {
     closeEnabled = false;
     SetCloseAvailable(false);
-    const int ceilDelay = static_cast<int>(std::ceil(closeDelaySeconds));
-    _total = std::max(ceilDelay, 0);
-    SetCountdown(ceilDelay > 0, _total);
-    if (closeDelaySeconds <= 0.f) {
-        FinishCloseDelay();
-        return;
-    }
-    _delay = Delay::FirstFrame;
+    const int first = _countdown.restart(closeDelaySeconds);
+    SetCountdown(first > 0, first);
+    if (!_countdown.running()) FinishCloseDelay();
 }
 
 void ImmersiveInterstitialPanel::FinishCloseDelay() {
-    _delay = Delay::Off;
+    _countdown.stop();
     SetCountdown(false, 0);
     closeEnabled = true;
     SetCloseAvailable(true);
 }
 
 void ImmersiveInterstitialPanel::update() {
-    switch (_delay) {
-    case Delay::Off: return;
-    case Delay::FirstFrame: _delay = Delay::Settling; return;
-    case Delay::Settling:
-        // A long first frame after the ad appears must not eat the countdown.
-        if (eng::Time::unscaledDeltaTime() > 1.f) return;
-        _endAt = realNow() + closeDelaySeconds;
-        _delay = Delay::Counting;
-        [[fallthrough]];
-    case Delay::Counting: {
-        const double remaining = _endAt - realNow();
-        if (remaining <= 0.0) {
-            FinishCloseDelay();
-            return;
-        }
-        const int shown = std::min(_total, static_cast<int>(std::ceil(remaining)));
-        if (shown != _shownCount) SetCountdown(true, shown);
-        return;
-    }
-    }
+    const int shown = _countdown.tick(adRealNow(), eng::Time::unscaledDeltaTime());
+    if (shown == 0)
+        FinishCloseDelay();
+    else if (shown > 0 && shown != _shownCount)
+        SetCountdown(true, shown);
 }
 
 void ImmersiveInterstitialPanel::lateUpdate() {
@@ -205,7 +180,7 @@ void ImmersiveInterstitialPanel::ForceClose() {
     SetCloseAvailable(false);
     SetCountdown(false, 0);
     closeEnabled = false;
-    _delay = Delay::Off;
+    _countdown.stop();
     if (wasActive)
         object().setActive(false);  // runs the hide step
     else
@@ -224,7 +199,7 @@ void ImmersiveInterstitialPanel::onDestroy() {
 }
 
 void ImmersiveInterstitialPanel::HideStep() {
-    _delay = Delay::Off;
+    _countdown.stop();
     const bool wasShowing = showing;
     closeEnabled = false;
     showing = false;

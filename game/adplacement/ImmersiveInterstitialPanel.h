@@ -3,6 +3,7 @@
 // that works only after a countdown. Unlike the canvas interstitial it neither dims the screen nor
 // takes the toolkit's input or pauses the sounds; the ad test scene shows it.
 #include "engine/core/Component.h"
+#include "game/adplacement/CloseCountdown.h"
 #include "game/immersiveads/ImmersiveOverlayLayouts.h"
 
 #include <functional>
@@ -37,7 +38,7 @@ public:
 
     bool IsShowing() const { return showing; }
     bool CloseEnabled() const { return closeEnabled; }
-    bool CloseDelayRunning() const { return _delay != Delay::Off; }
+    bool CloseDelayRunning() const { return _countdown.running(); }
     // The number the countdown shows, 0 when it is hidden.
     int CountdownShown() const { return _shownCount; }
 
@@ -59,10 +60,7 @@ private:
     bool closeEnabled = false;
     bool showing = false;
     std::function<void()> onHide;
-    // The close-delay routine, run frame by frame: waiting for the first calm frame, then counting.
-    enum class Delay { Off, FirstFrame, Settling, Counting } _delay = Delay::Off;
-    double _endAt = 0.0;
-    int _total = 0;
+    CloseCountdown _countdown;  // the close-delay routine
     int _shownCount = 0;
     bool _hiding = false;
 };

@@ -15,13 +15,6 @@
 #include <cmath>
 #include <fmt/format.h>
 
-namespace {
-double realNow() {
-    eng::Engine* e = eng::Engine::current();
-    return e ? e->clock().now() : eng::Time::realtimeSinceStartup();
-}
-} // namespace
-
 eng::UIWidget* ImmersiveInterstitialPanelCanvas::FindHost(ImmersiveOverlayMgr* overlay, const std::string& adName) {
     if (!overlay || adName.empty()) return nullptr;
     return ImmersiveInterstitialOverlayLayout::ResolveHost(overlay, adName);
@@ -143,45 +136,24 @@ void ImmersiveInterstitialPanelCanvas::AlignClose() {
 void ImmersiveInterstitialPanelCanvas::RestartCloseDelay() {
     closeEnabled = false;
     SetCloseAvailable(false);
-    const int ceilDelay = static_cast<int>(std::ceil(closeDelaySeconds));
-    _total = std::max(ceilDelay, 0);
-    SetCountdown(ceilDelay > 0, _total);
-    if (closeDelaySeconds <= 0.f) {
-        FinishCloseDelay();
-        return;
-    }
-    _delay = Delay::FirstFrame;
+    const int first = _countdown.restart(closeDelaySeconds);
+    SetCountdown(first > 0, first);
+    if (!_countdown.running()) FinishCloseDelay();
 }
 
 void ImmersiveInterstitialPanelCanvas::FinishCloseDelay() {
-    _delay = Delay::Off;
+    _countdown.stop();
     SetCountdown(false, 0);
     closeEnabled = true;
     SetCloseAvailable(true);
 }
 
 void ImmersiveInterstitialPanelCanvas::update() {
-    switch (_delay) {
-    case Delay::Off: return;
-    case Delay::FirstFrame: _delay = Delay::Settling; return;
-    case Delay::Settling:
-        // A long first frame after the ad appears (a hitch while it loads its art) must not eat
-        // the countdown: start the clock on the first calm frame.
-        if (eng::Time::unscaledDeltaTime() > 1.f) return;
-        _endAt = realNow() + closeDelaySeconds;
-        _delay = Delay::Counting;
-        [[fallthrough]];
-    case Delay::Counting: {
-        const double remaining = _endAt - realNow();
-        if (remaining <= 0.0) {
-            FinishCloseDelay();
-            return;
-        }
-        const int shown = std::min(_total, static_cast<int>(std::ceil(remaining)));
-        if (shown != _shownCount) SetCountdown(true, shown);
-        return;
-    }
-    }
+    const int shown = _countdown.tick(adRealNow(), eng::Time::unscaledDeltaTime());
+    if (shown == 0)
+        FinishCloseDelay();
+    else if (shown > 0 && shown != _shownCount)
+        SetCountdown(true, shown);
 }
 
 void ImmersiveInterstitialPanelCanvas::lateUpdate() {
@@ -203,7 +175,7 @@ void ImmersiveInterstitialPanelCanvas::ForceClose() {
     SetCloseAvailable(false);
     SetCountdown(false, 0);
     closeEnabled = false;
-    _delay = Delay::Off;
+    _countdown.stop();
     if (dim) dim->object().setActive(false);
     if (wasActive) {
         object().setActive(false);  // runs the hide step
@@ -219,7 +191,7 @@ void ImmersiveInterstitialPanelCanvas::onDisable() {
 }
 
 void ImmersiveInterstitialPanelCanvas::HideStep() {
-    _delay = Delay::Off;
+    _countdown.stop();
     const bool wasShowing = showing;
     closeEnabled = false;
     showing = false;

@@ -3,6 +3,7 @@
 // countdown where the close button will be, lets the player close it only after the delay, takes
 // every tap meant for the screens below and pauses the game's sounds while it is up.
 #include "engine/core/Component.h"
+#include "game/adplacement/CloseCountdown.h"
 #include "game/immersiveads/ImmersiveOverlayLayouts.h"
 
 #include <functional>
@@ -56,9 +57,7 @@ private:
     bool showing = false;
     std::function<void()> onHide;
     // The close delay, run frame by frame: waiting for the first calm frame, then counting down.
-    enum class Delay { Off, FirstFrame, Settling, Counting } _delay = Delay::Off;
-    double _endAt = 0.0;
-    int _total = 0;
+    CloseCountdown _countdown;  // the close-delay routine
     int _shownCount = 0;
     bool _hiding = false;
 };

@@ -6,17 +6,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UIButton.h"
+#include "game/adplacement/CloseCountdown.h"
 #include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
 #include "game/host/DeviceUtil.h"
 #include "game/immersiveads/ImmersiveOverlayMgr.h"
 
 namespace {
 constexpr const char* TAG = "[ImmersiveLoadingPanel] ";
-
-double realNow() {
-    eng::Engine* e = eng::Engine::current();
-    return e ? e->clock().now() : eng::Time::realtimeSinceStartup();
-}
 } // namespace
 
 void ImmersiveLoadingPanel::awake() {
@@ -77,13 +73,13 @@ bool ImmersiveLoadingPanel::Show(std::function<void()> hide) {
         SetContinueAvailable(true);
     } else {
         continueDelayCoroutine = true;
-        _availableAt = realNow() + continueDelaySeconds;
+        _availableAt = adRealNow() + continueDelaySeconds;
     }
     return true;
 }
 
 void ImmersiveLoadingPanel::update() {
-    if (!continueDelayCoroutine || realNow() < _availableAt) return;
+    if (!continueDelayCoroutine || adRealNow() < _availableAt) return;
     continueDelayCoroutine = false;
     continueEnabled = true;
     SetContinueAvailable(true);
