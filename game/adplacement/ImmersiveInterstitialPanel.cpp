@@ -10,6 +10,7 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIWidget.h"
 #include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
+#include "game/adplacement/ToolkitAdShow.h"
 #include "game/host/DeviceUtil.h"
 #include "game/host/FullScreenAdaptor.h"
 #include "game/host/ReAdapterScreen.h"
@@ -71,22 +72,7 @@ bool ImmersiveInterstitialPanel::Show(std::function<void()> hide) {
         return false;
     }
     onHide = std::move(hide);
-    ImmersiveOverlayMgr* overlay = ImmersiveOverlayMgr::Instance();
-    eng::UIWidget* host = ImmersiveInterstitialPanelCanvas::FindHost(overlay, overlayLayout.adName);
-    if (!overlay || !host || !overlay->IsReady(overlayLayout.adName)) {
-        eng::Log::info(std::string(TAG) + "插屏尚未 Ready adName=" + overlayLayout.adName);
-        RunOnHide();
-        return false;
-    }
-    // The toolkit lays the ad out against the whole screen in its own units.
-    DeviceUtil::refreshIfScreenChanged();
-    const float w = DeviceUtil::fullscreenWidth, h = DeviceUtil::fullscreenHeight;
-    bool ok = false;
-    if (w <= 0.f || h <= 0.f)
-        eng::Log::warning(std::string(TAG) + "Host 尺寸无效");
-    else
-        ok = overlayLayout.TryShow(w, h);
-    if (!ok) {
+    if (!layOutToolkitAd(overlayLayout, TAG, "插屏尚未 Ready adName=")) {
         RunOnHide();
         return false;
     }

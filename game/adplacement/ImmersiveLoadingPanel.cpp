@@ -8,6 +8,7 @@
 #include "engine/ui/UIButton.h"
 #include "game/adplacement/CloseCountdown.h"
 #include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
+#include "game/adplacement/ToolkitAdShow.h"
 #include "game/host/DeviceUtil.h"
 #include "game/immersiveads/ImmersiveOverlayMgr.h"
 
@@ -43,21 +44,7 @@ bool ImmersiveLoadingPanel::Show(std::function<void()> hide) {
         return false;
     }
     onHide = std::move(hide);
-    ImmersiveOverlayMgr* overlay = ImmersiveOverlayMgr::Instance();
-    eng::UIWidget* host = ImmersiveInterstitialPanelCanvas::FindHost(overlay, overlayLayout.adName);
-    if (!overlay || !host || !overlay->IsReady(overlayLayout.adName)) {
-        eng::Log::info(std::string(TAG) + "尚未 Ready adName=" + overlayLayout.adName);
-        RunOnHide();
-        return false;
-    }
-    DeviceUtil::refreshIfScreenChanged();
-    const float w = DeviceUtil::fullscreenWidth, h = DeviceUtil::fullscreenHeight;
-    bool ok = false;
-    if (w <= 0.f || h <= 0.f)
-        eng::Log::warning(std::string(TAG) + "Host 尺寸无效");
-    else
-        ok = overlayLayout.TryShow(w, h);
-    if (!ok) {
+    if (!layOutToolkitAd(overlayLayout, TAG, "尚未 Ready adName=")) {
         RunOnHide();
         return false;
     }
