@@ -1,0 +1,162 @@
+// The broadphase pairs' side of a step: Bullet's pair cache in a fixed order without a heap
+// array each step, and the dispatcher's layer test and pair work, which leaves out a bike's body
+// beside a static mesh while nothing of the mesh can be near it.
+#include "engine/physics/MappedTriangleMeshShape.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include <utility>
+
+namespace eng::physics {
+
+void SortedPairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                                 const btDispatcherInfo& info) {
+    if (!info.m_deterministicOverlappingPairs) {
+        btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher);
+        return;
+    }
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    _order.resize(pairs.size());
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphasePair& p = pairs[i];
+        _order[i] = Entry{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+    }
+    // Bullet's order: the same comparison and the same sort of the same array.
+    _order.quickSort([](const Entry& a, const Entry& b) { return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1); });
+    for (int i = 0; i < _order.size();) {
+        btBroadphasePair* pair = &pairs[_order[i].index];
+        if (callback->processOverlap(*pair))
+            removeOverlappingPair(pair->m_pProxy0, pair->m_pProxy1, dispatcher);
+        else
+            ++i;
+    }
+}
+
+bool LayerDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    if (!layersCollide(_matrix, a->getUserIndex3(), b->getUserIndex3())) return false;
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
+namespace {
+// A body's compound paired with one of our static meshes, whichever way round.
+bool bodyAndMesh(const btBroadphasePair& pair, const btCollisionObject*& body, const btCollisionObject*& mesh) {
+    body = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    mesh = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (body->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) std::swap(body, mesh);
+    return body->getCollisionShape()->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
+           mesh->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+// How far the clear box reaches beyond the body's bounds, and along its motion: a box good for
+// about a tenth of a second at racing speed is found again a few times a second. Little upwards
+// and downwards, since a bike's body rides a few decimetres above the road.
+constexpr btScalar CLEAR_REACH = 0.5f, CLEAR_REACH_UP = 0.02f;
+constexpr btScalar CLEAR_AHEAD_SECONDS = 0.12f;
+constexpr int CLEAR_RETRY_STEPS = 4;
+// Beyond the triangle margin Bullet grows each part's box by: room for rounding.
+constexpr btScalar CULL_SLACK = 0.05f;
+
+bool inside(const btVector3& lo, const btVector3& hi, const btVector3& boxLo, const btVector3& boxHi) {
+    return lo.x() >= boxLo.x() && lo.y() >= boxLo.y() && lo.z() >= boxLo.z() && hi.x() <= boxHi.x() &&
+           hi.y() <= boxHi.y() && hi.z() <= boxHi.z();
+}
+} // namespace
+
+bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
+    auto found = _boxes.find(pair.m_algorithm);
+    if (found == _boxes.end() || !found->second.clear || found->second.epoch != _staticEpoch) return false;
+    const btCollisionObject *body, *mesh;
+    if (!bodyAndMesh(pair, body, mesh)) return false;
+    const ClearBox& box = found->second;
+    auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
+    if (box.revision != compound->getUpdateRevision()) return false;
+    // The broadphase bounds hold every part's own bounds.
+    const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+    if (!proxy || !inside(proxy->m_aabbMin, proxy->m_aabbMax, box.lo, box.hi)) return false;
+    _manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(_manifolds);
+    // Every part has its own manifold, and all are empty: Bullet would neither add nor drop one.
+    if (_manifolds.size() != compound->getNumChildShapes()) return false;
+    for (int i = 0; i < _manifolds.size(); ++i)
+        if (_manifolds[i]->getNumContacts() > 0) return false;
+    return true;
+}
+
+void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const {
+    box.clear = false;
+    auto* shape = dynamic_cast<const MappedTriangleMeshShape*>(mesh->getCollisionShape());
+    const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+    if (!shape || !proxy) return;
+    btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+    if (const btRigidBody* rb = btRigidBody::upcast(body)) {
+        const btVector3 ahead = rb->getLinearVelocity() * CLEAR_AHEAD_SECONDS;
+        lo.setMin(proxy->m_aabbMin + ahead);
+        hi.setMax(proxy->m_aabbMax + ahead);
+    }
+    const btVector3 reach(CLEAR_REACH, CLEAR_REACH_UP, CLEAR_REACH);
+    lo -= reach;
+    hi += reach;
+    // Kept within the mesh's bounds, so that every part inside the box overlaps them and Bullet
+    // would keep each part's algorithm.
+    btVector3 meshLo, meshHi;
+    shape->getAabb(mesh->getWorldTransform(), meshLo, meshHi);
+    lo.setMax(meshLo);
+    hi.setMin(meshHi);
+    if (!inside(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi)) return;
+    // The box's corners in the mesh's frame, grown as Bullet grows a part's box there.
+    const btTransform toMesh = mesh->getWorldTransform().inverse();
+    btVector3 mlo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mhi = -mlo;
+    for (int i = 0; i < 8; ++i) {
+        btVector3 c = toMesh(btVector3((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()));
+        mlo.setMin(c);
+        mhi.setMax(c);
+    }
+    const btScalar grow = shape->getMargin() + CULL_SLACK;
+    mlo -= btVector3(grow, grow, grow);
+    mhi += btVector3(grow, grow, grow);
+    if (shape->mayHoldTriangles(mlo, mhi)) {
+        // The coarse map cannot tell: ask the tree, once for the box's life.
+        struct Any : btTriangleCallback {
+            btVector3 lo, hi;
+            bool found = false;
+            void processTriangle(btVector3* t, int, int) override {
+                btVector3 tlo = t[0], thi = t[0];
+                tlo.setMin(t[1]);
+                tlo.setMin(t[2]);
+                thi.setMax(t[1]);
+                thi.setMax(t[2]);
+                if (TestAabbAgainstAabb2(tlo, thi, lo, hi)) found = true;
+            }
+        } any;
+        any.lo = mlo;
+        any.hi = mhi;
+        shape->btBvhTriangleMeshShape::processAllTriangles(&any, mlo, mhi);
+        if (any.found) return;
+    }
+    box.lo = lo;
+    box.hi = hi;
+    box.clear = true;
+}
+
+void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto& self = static_cast<LayerDispatcher&>(dispatcher);
+    const bool discrete = info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE;
+    if (discrete && pair.m_algorithm && self.canSkip(pair)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    const btCollisionObject *body, *mesh;
+    if (!discrete || !pair.m_algorithm || !bodyAndMesh(pair, body, mesh) || !self.needsCollision(body, mesh)) return;
+    ClearBox& box = self._boxes[pair.m_algorithm];
+    const int revision = static_cast<const btCompoundShape*>(body->getCollisionShape())->getUpdateRevision();
+    if (box.revision != revision || box.epoch != self._staticEpoch) box.wait = 0;
+    box.revision = revision;
+    box.epoch = self._staticEpoch;
+    box.clear = false;
+    if (box.wait > 0) {
+        --box.wait;
+        return;
+    }
+    self.findClearBox(box, body, mesh);
+    // Something of the mesh is near (a wall beside the bike, a crashed bike on the road): Bullet
+    // works the pair for a few steps before the box is looked for again.
+    if (!box.clear) box.wait = CLEAR_RETRY_STEPS;
+}
+
+} // namespace eng::physics
