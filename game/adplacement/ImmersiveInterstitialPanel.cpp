@@ -10,7 +10,6 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIWidget.h"
 #include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
-#include "game/adplacement/ToolkitAdShow.h"
 #include "game/host/DeviceUtil.h"
 #include "game/host/FullScreenAdaptor.h"
 #include "game/host/ReAdapterScreen.h"
@@ -66,21 +65,7 @@ bool ImmersiveInterstitialPanel::IsOverlayShowing() const {
 }
 
 bool ImmersiveInterstitialPanel::Show(std::function<void()> hide) {
-    if (showing) {
-        eng::Log::info(std::string(TAG) + "already showing, skip");
-        if (hide) hide();
-        return false;
-    }
-    onHide = std::move(hide);
-    if (!layOutToolkitAd(overlayLayout, TAG, "插屏尚未 Ready adName=")) {
-        RunOnHide();
-        return false;
-    }
-    showing = true;
-    _hiding = true;  // activating is not a hide; only a later deactivation is
-    object().setActive(true);
-    _hiding = false;
-    object().transform().setAsLastSibling();
+    if (!Open(overlayLayout, std::move(hide), TAG, "插屏尚未 Ready adName=")) return false;
     SetCloseAvailable(false);
     AlignClose();
     RestartCloseDelay();
@@ -167,21 +152,7 @@ void ImmersiveInterstitialPanel::ForceClose() {
     SetCountdown(false, 0);
     closeEnabled = false;
     _countdown.stop();
-    if (wasActive)
-        object().setActive(false);  // runs the hide step
-    else
-        RunOnHide();
-}
-
-void ImmersiveInterstitialPanel::onDisable() {
-    // The hide step belongs to the panel's object going away; a switched-off component leaves
-    // the panel on screen.
-    if (_hiding || object().activeInHierarchy()) return;
-    HideStep();
-}
-
-void ImmersiveInterstitialPanel::onDestroy() {
-    if (showing) HideStep();
+    Dismiss(wasActive);
 }
 
 void ImmersiveInterstitialPanel::HideStep() {
@@ -198,10 +169,6 @@ void ImmersiveInterstitialPanel::HideStep() {
     SetCloseAvailable(false);
     SetCountdown(false, 0);
     RunOnHide();
-}
-
-void ImmersiveInterstitialPanel::RunOnHide() {
-    if (auto f = std::exchange(onHide, nullptr)) f();
 }
 
 std::string ImmersiveInterstitialPanel::InterstitialUiMissingReason() const {

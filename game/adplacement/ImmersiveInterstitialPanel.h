@@ -2,8 +2,8 @@
 // The interstitial drawn with the UI toolkit: the "overlay_interstitial" ad with a close button
 // that works only after a countdown. Unlike the canvas interstitial it neither dims the screen nor
 // takes the toolkit's input or pauses the sounds; the ad test scene shows it.
-#include "engine/core/Component.h"
 #include "game/adplacement/CloseCountdown.h"
+#include "game/adplacement/ToolkitAdPanel.h"
 #include "game/immersiveads/ImmersiveOverlayLayouts.h"
 
 #include <functional>
@@ -14,7 +14,7 @@ class UIButton;
 class UILabel;
 } // namespace eng
 
-class ImmersiveInterstitialPanel : public eng::Component {
+class ImmersiveInterstitialPanel : public ToolkitAdPanel {
 public:
     ImmersiveInterstitialOverlayLayout overlayLayout;
     eng::UIButton* closeButton = nullptr;
@@ -30,13 +30,11 @@ public:
     bool Show(std::function<void()> onHide);
     void Close();
     void ForceClose();
-    bool CanOnBack() const { return !showing; }
     bool IsOverlayShowing() const;
     bool IsInterstitialUiShowing() const { return InterstitialUiMissingReason() == "none"; }
     // Why the player could not see the interstitial's controls now, or "none".
     std::string InterstitialUiMissingReason() const;
 
-    bool IsShowing() const { return showing; }
     bool CloseEnabled() const { return closeEnabled; }
     bool CloseDelayRunning() const { return _countdown.running(); }
     // The number the countdown shows, 0 when it is hidden.
@@ -45,8 +43,6 @@ public:
     void awake() override;
     void update() override;
     void lateUpdate() override;
-    void onDisable() override;
-    void onDestroy() override;
 
 private:
     void SetCloseAvailable(bool on);
@@ -54,13 +50,9 @@ private:
     void AlignClose();
     void RestartCloseDelay();
     void FinishCloseDelay();
-    void HideStep();
-    void RunOnHide();
+    void HideStep() override;
 
     bool closeEnabled = false;
-    bool showing = false;
-    std::function<void()> onHide;
     CloseCountdown _countdown;  // the close-delay routine
     int _shownCount = 0;
-    bool _hiding = false;
 };

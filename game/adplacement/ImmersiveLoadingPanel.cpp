@@ -8,7 +8,6 @@
 #include "engine/ui/UIButton.h"
 #include "game/adplacement/CloseCountdown.h"
 #include "game/adplacement/ImmersiveInterstitialPanelCanvas.h"
-#include "game/adplacement/ToolkitAdShow.h"
 #include "game/host/DeviceUtil.h"
 #include "game/immersiveads/ImmersiveOverlayMgr.h"
 
@@ -38,21 +37,7 @@ void ImmersiveLoadingPanel::SetContinueAvailable(bool on) {
 }
 
 bool ImmersiveLoadingPanel::Show(std::function<void()> hide) {
-    if (showing) {
-        eng::Log::info(std::string(TAG) + "already showing, skip");
-        if (hide) hide();
-        return false;
-    }
-    onHide = std::move(hide);
-    if (!layOutToolkitAd(overlayLayout, TAG, "尚未 Ready adName=")) {
-        RunOnHide();
-        return false;
-    }
-    showing = true;
-    _hiding = true;  // activating is not a hide; only a later deactivation is
-    object().setActive(true);
-    _hiding = false;
-    object().transform().setAsLastSibling();
+    if (!Open(overlayLayout, std::move(hide), TAG, "尚未 Ready adName=")) return false;
     continueEnabled = false;
     SetContinueAvailable(false);
     if (continueDelaySeconds <= 0.f) {
@@ -88,21 +73,7 @@ void ImmersiveLoadingPanel::ForceClose() {
     continueEnabled = false;
     continueDelayCoroutine = false;
     SetContinueAvailable(false);
-    if (wasActive)
-        object().setActive(false);  // runs the hide step
-    else
-        RunOnHide();
-}
-
-void ImmersiveLoadingPanel::onDisable() {
-    // The hide step belongs to the panel's object going away; a switched-off component leaves
-    // the panel on screen.
-    if (_hiding || object().activeInHierarchy()) return;
-    HideStep();
-}
-
-void ImmersiveLoadingPanel::onDestroy() {
-    if (showing) HideStep();
+    Dismiss(wasActive);
 }
 
 void ImmersiveLoadingPanel::HideStep() {
@@ -120,6 +91,3 @@ void ImmersiveLoadingPanel::HideStep() {
     RunOnHide();
 }
 
-void ImmersiveLoadingPanel::RunOnHide() {
-    if (auto f = std::exchange(onHide, nullptr)) f();
-}
