@@ -3,6 +3,11 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include <atomic>
+#include <limits>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace eng::physics {
 
@@ -20,38 +25,84 @@ bool staticSolid(const btCollisionObject* o, std::uint32_t mask) {
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
 }
 
+// Fills the triangle list and its blocks of bounds, a new run (and block) for each mesh when the
+// triangles stay in their meshes' frames.
+struct Filler {
+    NearbyTriangles& near;
+    int slot = 4;  // next free slot of the last block
+    explicit Filler(NearbyTriangles& n) : near(n) {}
+    void add(const NearbyTriangles::Triangle& t, const btVector3& lo, const btVector3& hi) {
+        if (near.runs.empty() || (near.meshFrame && near.runs.back().object != t.object)) {
+            near.runs.push_back({t.object, near.blocks.size(), near.blocks.size()});
+            slot = 4;
+        }
+        if (slot == 4) {
+            constexpr float INF = std::numeric_limits<float>::infinity();
+            NearbyTriangles::Block& b = near.blocks.emplace_back();
+            for (int k = 0; k < 4; ++k) {
+                b.loX[k] = b.loY[k] = b.loZ[k] = INF;
+                b.hiX[k] = b.hiY[k] = b.hiZ[k] = -INF;
+                b.triangle[k] = -1;
+            }
+            ++near.runs.back().endBlock;
+            slot = 0;
+        }
+        NearbyTriangles::Block& b = near.blocks.back();
+        b.loX[slot] = lo.x();
+        b.loY[slot] = lo.y();
+        b.loZ[slot] = lo.z();
+        b.hiX[slot] = hi.x();
+        b.hiY[slot] = hi.y();
+        b.hiZ[slot] = hi.z();
+        b.triangle[slot] = static_cast<int>(near.triangles.size());
+        ++slot;
+        near.triangles.push_back(t);
+    }
+};
+
 struct BoxQuery : btBroadphaseAabbCallback {
     NearbyTriangles& near;
+    Filler fill;
     std::uint32_t mask;
     btVector3 boxMin, boxMax;
     BoxQuery(NearbyTriangles& n, std::uint32_t m, const btVector3& mn, const btVector3& mx)
-        : near(n), mask(m), boxMin(mn), boxMax(mx) {}
+        : near(n), fill(n), mask(m), boxMin(mn), boxMax(mx) {}
     bool process(const btBroadphaseProxy* proxy) override;
 };
 
 struct TriangleCollector : btTriangleCallback {
-    NearbyTriangles& near;
+    Filler& fill;
     const btCollisionObject* object;
     const btTransform& tr;
-    TriangleCollector(NearbyTriangles& n, const btCollisionObject* o, const btTransform& t)
-        : near(n), object(o), tr(t) {}
+    TriangleCollector(Filler& f, const btCollisionObject* o, const btTransform& t) : fill(f), object(o), tr(t) {}
     void processTriangle(btVector3* t, int, int index) override {
-        NearbyTriangles::Triangle w = near.meshFrame
-                                          ? NearbyTriangles::Triangle{t[0], t[1], t[2], {}, 0, {}, {}, object, index}
-                                          : NearbyTriangles::Triangle{tr(t[0]), tr(t[1]), tr(t[2]), {}, 0, {}, {}, object, index};
+        NearbyTriangles::Triangle w;
+        if (fill.near.meshFrame) {
+            w.v0 = t[0];
+            w.v1 = t[1];
+            w.v2 = t[2];
+        } else {
+            w.v0 = tr(t[0]);
+            w.v1 = tr(t[1]);
+            w.v2 = tr(t[2]);
+        }
+        w.object = object;
+        w.index = index;
         w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
         w.d = w.v0.dot(w.n);
-        w.lo = w.v0;
-        w.lo.setMin(w.v1);
-        w.lo.setMin(w.v2);
-        w.hi = w.v0;
-        w.hi.setMax(w.v1);
-        w.hi.setMax(w.v2);
-        btVector3 size = w.hi - w.lo;
+        w.tolerance = w.n.length2() * btScalar(-0.0001);
+        w.unit = w.n;
+        if (w.n.length2() > btScalar(0)) w.unit.normalize();  // a degenerate triangle is never hit
+        btVector3 lo = w.v0, hi = w.v0;
+        lo.setMin(w.v1);
+        lo.setMin(w.v2);
+        hi.setMax(w.v1);
+        hi.setMax(w.v2);
+        btVector3 size = hi - lo;
         btScalar pad = btScalar(1e-3) * (size[size.maxAxis()] + btScalar(1));
-        w.lo -= btVector3(pad, pad, pad);
-        w.hi += btVector3(pad, pad, pad);
-        near.triangles.push_back(w);
+        lo -= btVector3(pad, pad, pad);
+        hi += btVector3(pad, pad, pad);
+        fill.add(w, lo, hi);
     }
 };
 
@@ -74,17 +125,45 @@ bool BoxQuery::process(const btBroadphaseProxy* proxy) {
         lo.setMin(l);
         hi.setMax(l);
     }
-    TriangleCollector collect(near, o, tr);
+    TriangleCollector collect(fill, o, tr);
     static_cast<const btBvhTriangleMeshShape*>(shape)->processAllTriangles(&collect, lo, hi);
     return true;
 }
 
+// Which of a block's four boxes the ray's box meets, one bit each (the same comparisons as
+// Bullet's box test, so the same answer, NaN included).
+inline unsigned meets(const NearbyTriangles::Block& b, const btVector3& lo, const btVector3& hi) {
+#if defined(__SSE__) && !defined(BT_USE_DOUBLE_PRECISION)
+    __m128 miss = _mm_or_ps(_mm_cmpgt_ps(_mm_set1_ps(lo.x()), _mm_loadu_ps(b.hiX)),
+                            _mm_cmplt_ps(_mm_set1_ps(hi.x()), _mm_loadu_ps(b.loX)));
+    miss = _mm_or_ps(miss, _mm_cmpgt_ps(_mm_set1_ps(lo.z()), _mm_loadu_ps(b.hiZ)));
+    miss = _mm_or_ps(miss, _mm_cmplt_ps(_mm_set1_ps(hi.z()), _mm_loadu_ps(b.loZ)));
+    miss = _mm_or_ps(miss, _mm_cmpgt_ps(_mm_set1_ps(lo.y()), _mm_loadu_ps(b.hiY)));
+    miss = _mm_or_ps(miss, _mm_cmplt_ps(_mm_set1_ps(hi.y()), _mm_loadu_ps(b.loY)));
+    return ~unsigned(_mm_movemask_ps(miss)) & 15u;
+#else
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        bool miss = lo.x() > b.hiX[k] || hi.x() < b.loX[k] || lo.z() > b.hiZ[k] || hi.z() < b.loZ[k] ||
+                    lo.y() > b.hiY[k] || hi.y() < b.loY[k];
+        if (!miss) bits |= 1u << k;
+    }
+    return bits;
+#endif
+}
+
 } // namespace
+
+void NearbyTriangles::clear() {
+    triangles.clear();
+    blocks.clear();
+    runs.clear();
+    others.clear();
+}
 
 void NearbyTriangles::gather(btCollisionWorld& world, const btVector3& rayMin, const btVector3& rayMax, float margin,
                              std::uint32_t rayMask, std::uint64_t now, bool inMeshFrame) {
-    triangles.clear();
-    others.clear();
+    clear();
     meshFrame = inMeshFrame;
     btVector3 grow(margin, margin, margin);
     boxMin = rayMin - grow;
@@ -101,13 +180,11 @@ void NearbyTriangles::cast(RayCallback& ray) const {
     btVector3 rayLo = from, rayHi = from;
     rayLo.setMin(to);
     rayHi.setMax(to);
-    const btCollisionObject* frameOf = nullptr;
     // The same test, tolerance and normal facing as Bullet's triangle ray cast, in world space or
-    // in each mesh's frame (the triangles of one mesh were gathered together).
-    for (const Triangle& t : triangles) {
-        if (meshFrame && t.object != frameOf) {
-            frameOf = t.object;
-            const btTransform toMesh = frameOf->getWorldTransform().inverse();
+    // in each mesh's frame.
+    for (const Run& run : runs) {
+        if (meshFrame) {
+            const btTransform toMesh = run.object->getWorldTransform().inverse();
             from = toMesh * ray.from;
             to = toMesh * ray.to;
             rayLo = from;
@@ -115,28 +192,33 @@ void NearbyTriangles::cast(RayCallback& ray) const {
             rayLo.setMin(to);
             rayHi.setMax(to);
         }
-        if (!TestAabbAgainstAabb2(rayLo, rayHi, t.lo, t.hi)) continue;
-        btScalar da = t.n.dot(from) - t.d, db = t.n.dot(to) - t.d;
-        if (da * db >= btScalar(0)) continue;
-        btScalar fraction = da / (da - db);
-        if (!(fraction < ray.m_closestHitFraction)) continue;
-        btVector3 n = t.n;
-        btScalar tolerance = n.length2() * btScalar(-0.0001);
-        btVector3 p;
-        p.setInterpolate3(from, to, fraction);
-        btVector3 p0 = t.v0 - p, p1 = t.v1 - p, p2 = t.v2 - p;
-        if (p0.cross(p1).dot(n) < tolerance) continue;
-        if (p1.cross(p2).dot(n) < tolerance) continue;
-        if (p2.cross(p0).dot(n) < tolerance) continue;
-        n.normalize();
-        if (da <= btScalar(0)) n = -n;
-        if (meshFrame) {
-            // Reported as the world's test reports a mesh hit: turned into world space, normalised.
-            n = t.object->getWorldTransform().getBasis() * n;
-            n.safeNormalize();
+        for (size_t k = run.firstBlock; k < run.endBlock; ++k) {
+            const Block& b = blocks[k];
+            for (unsigned bits = meets(b, rayLo, rayHi); bits; bits &= bits - 1) {
+                const int i = b.triangle[__builtin_ctz(bits)];
+                if (i < 0) continue;
+                const Triangle& t = triangles[size_t(i)];
+                btScalar da = t.n.dot(from) - t.d, db = t.n.dot(to) - t.d;
+                if (da * db >= btScalar(0)) continue;
+                btScalar fraction = da / (da - db);
+                if (!(fraction < ray.m_closestHitFraction)) continue;
+                btVector3 p;
+                p.setInterpolate3(from, to, fraction);
+                btVector3 p0 = t.v0 - p, p1 = t.v1 - p, p2 = t.v2 - p;
+                if (p0.cross(p1).dot(t.n) < t.tolerance) continue;
+                if (p1.cross(p2).dot(t.n) < t.tolerance) continue;
+                if (p2.cross(p0).dot(t.n) < t.tolerance) continue;
+                btVector3 n = da <= btScalar(0) ? -t.unit : t.unit;
+                if (meshFrame) {
+                    // Reported as the world's test reports a mesh hit: turned into world space, normalised.
+                    n = t.object->getWorldTransform().getBasis() * n;
+                    n.safeNormalize();
+                }
+                ray.take(t.object, -1, t.index, fraction, n);
+            }
         }
-        ray.take(t.object, -1, t.index, fraction, n);
     }
+    if (others.empty()) return;
     btTransform fromTr(btQuaternion::getIdentity(), from), toTr(btQuaternion::getIdentity(), to);
     for (const btCollisionObject* o : others)
         if (ray.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle()))

@@ -20,13 +20,25 @@ struct NearbyTriangles {
     struct Triangle {
         btVector3 v0, v1, v2;
         btVector3 n;        // unnormalised face normal, (v1 - v0) x (v2 - v0)
+        btVector3 unit;     // n normalised
         btScalar d = 0;     // the plane's offset along n
-        // Bounds, padded by what the edge tolerance of the hit test lets through: a ray whose own
-        // bounds miss them cannot hit. A road's triangles all lie across a downward ray's line,
-        // so this is what turns most of them away.
-        btVector3 lo, hi;
+        btScalar tolerance = 0;  // how far outside an edge a hit may fall, as Bullet's test allows
         const btCollisionObject* object = nullptr;
         int index = -1;
+    };
+    // The triangles' bounds, four to a block, each axis's lows and highs side by side, so that a
+    // ray's box is tested against four at once. Padded by what the edge tolerance of the hit test
+    // lets through: a ray whose own bounds miss them cannot hit. A road's triangles all lie across
+    // a downward ray's line, so this is what turns most of them away.
+    struct Block {
+        float loX[4], hiX[4], loY[4], hiY[4], loZ[4], hiZ[4];
+        int triangle[4];     // -1: an empty slot, whose bounds nothing meets
+    };
+    // Triangles of one mesh side by side, cast in that mesh's frame when meshFrame is set (one
+    // run for all of them otherwise).
+    struct Run {
+        const btCollisionObject* object = nullptr;
+        size_t firstBlock = 0, endBlock = 0;
     };
     btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
     std::uint64_t epoch = 0;   // 0: never gathered
@@ -35,6 +47,8 @@ struct NearbyTriangles {
     // ray test does (rounding included), rather than both in world space.
     bool meshFrame = false;
     std::vector<Triangle> triangles;             // of static triangle meshes touching the box
+    std::vector<Block> blocks;
+    std::vector<Run> runs;
     std::vector<const btCollisionObject*> others; // other static objects touching the box
 
     // Whether a ray with this bounding box and layer mask can be answered from what was gathered.
@@ -46,6 +60,8 @@ struct NearbyTriangles {
     // Gathers what lies in the box around the ray's bounds grown by `margin`.
     void gather(btCollisionWorld& world, const btVector3& rayMin, const btVector3& rayMax, float margin,
                 std::uint32_t rayMask, std::uint64_t now, bool inMeshFrame = false);
+    // Drops what was gathered (the box stays, answering with nothing but the bodies).
+    void clear();
     // The ray against the gathered triangles and objects, hits going to `ray` as Bullet's own
     // cast would report them.
     void cast(RayCallback& ray) const;

@@ -405,10 +405,7 @@ void PhysicsWorld::Impl::castCached(physics::RayCallback& ray) {
             if (n.lastUse < use->lastUse) use = &n;
         use->near.gather(*world, lo, hi, RAY_NEIGHBOURHOOD_MARGIN, ray.mask, staticEpoch, true);
         use->crowded = use->near.triangles.size() > RAY_NEIGHBOURHOOD_TRIANGLES;
-        if (use->crowded) {
-            use->near.triangles.clear();
-            use->near.others.clear();
-        }
+        if (use->crowded) use->near.clear();
     }
     use->lastUse = ++rayUses;
     if (use->crowded) {
@@ -437,15 +434,24 @@ void PhysicsWorld::Impl::castBodies(physics::RayCallback& ray) {
     lo.setMin(ray.to);
     hi.setMax(ray.to);
     // Bodies move every step: each is tried where it is now, as the world's own ray test would.
-    btTransform fromTr(btQuaternion::getIdentity(), ray.from), toTr(btQuaternion::getIdentity(), ray.to);
+    // The ray's ends as transforms only for a body its box meets.
+    btTransform fromTr, toTr;
+    bool transforms = false;
     auto tryObject = [&](btCollisionObject* o) {
         btBroadphaseProxy* proxy = o->getBroadphaseHandle();
         if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return;
-        if (ray.needsCollision(proxy))
+        if (ray.needsCollision(proxy)) {
+            if (!transforms) {
+                fromTr = btTransform(btQuaternion::getIdentity(), ray.from);
+                toTr = btTransform(btQuaternion::getIdentity(), ray.to);
+                transforms = true;
+            }
             btCollisionWorld::rayTestSingle(fromTr, toTr, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+        }
     };
     for (RigidBody* b : bodies) {
-        if (b->_body) tryObject(b->_body.get());
+        // The ray's own body never passes its filter (its triggers are still asked).
+        if (b->_body && b != ray.exclude) tryObject(b->_body.get());
         if (ray.triggers)
             for (Collider* t : b->_triggers)
                 if (t->_object) tryObject(t->_object.get());
