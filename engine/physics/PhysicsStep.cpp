@@ -211,6 +211,8 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
 }
 
 void PhysicsWorld::Impl::stepWheels(float dt) {
+    wheelBodyFrame.body = nullptr;
+    wheelBodyFrame.gravity = glm::length(gravity);
     for (WheelCollider* w : wheels) w->beginStep(dt);
     for (int pass = 0; pass < WHEEL_FRICTION_PASSES; ++pass)
         for (WheelCollider* w : wheels) w->solveFriction(dt);

@@ -237,6 +237,13 @@ struct PhysicsWorld::Impl {
     std::uint32_t staticLayers();
     std::uint64_t staticLayersEpoch = 0;
     std::uint32_t staticLayerBits = 0;
+    // What the wheels of one body share in a step, worked out by the first of them.
+    struct WheelBodyFrame {
+        const btRigidBody* body = nullptr;   // whose pose this is; cleared at each step's start
+        Quat rotation{1.f, 0.f, 0.f, 0.f};   // the body's object, from its centre-of-mass frame
+        Vec3 origin{0.f};
+        float gravity = 0.f;                 // |g|
+    } wheelBodyFrame;
 };
 
 } // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace eng {
@@ -155,12 +156,27 @@ void WheelCollider::beginStep(float dt) {
     c.body = rb;
     c.pushes = !_body->_isKinematic;
 
-    btTransform obj = rb->getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), bt::vec(-_body->_com));
-    Quat objRot = bt::quat(obj.getRotation());
+    // The body's object pose, once per body and step (the wheels before this one on the same body
+    // only pushed it, which moves nothing).
+    PhysicsWorld::Impl::WheelBodyFrame& frame = impl.wheelBodyFrame;
+    if (frame.body != rb) {
+        btTransform obj = rb->getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), bt::vec(-_body->_com));
+        frame.body = rb;
+        frame.rotation = bt::quat(obj.getRotation());
+        frame.origin = bt::vec(obj.getOrigin());
+    }
+    const Quat objRot = frame.rotation;
     Quat wheelRot = objRot * _localRotation;
     Vec3 up = wheelRot * math::UP;
-    Vec3 forward = math::angleAxis(steerAngle, up) * (wheelRot * math::FORWARD);
-    Vec3 mount = bt::vec(obj.getOrigin()) + objRot * (_localPosition + _localRotation * center);
+    if (std::bit_cast<std::uint32_t>(steerAngle) != _steerTurn.bits) {
+        // The turn's half-angle sine and cosine, kept while the steer angle stays (a rear wheel's
+        // never changes); the same turn about up as math::angleAxis makes.
+        const float a = steerAngle * math::DEG2RAD;
+        _steerTurn = {std::bit_cast<std::uint32_t>(steerAngle), std::sin(a * 0.5f), std::cos(a * 0.5f)};
+    }
+    const Quat steer(_steerTurn.cosHalf, glm::normalize(up) * _steerTurn.sinHalf);
+    Vec3 forward = steer * (wheelRot * math::FORWARD);
+    Vec3 mount = frame.origin + objRot * (_localPosition + _localRotation * center);
 
     const float travel = std::max(0.f, suspensionDistance);
     c.r = std::max(radius, 0.01f);
@@ -213,7 +229,7 @@ void WheelCollider::beginStep(float dt) {
     btVector3 mountVel = rb->getVelocityInLocalPoint(bt::vec(mount) - com) - groundVel;
 
     // Suspension load with the sprung mass's weight as preload.
-    const float g = glm::length(impl.gravity);
+    const float g = impl.wheelBodyFrame.gravity;
     const float xs = std::clamp(x, 0.f, travel);
     const float closing = -float(mountVel.dot(bt::vec(up)));  // compressing > 0
     const float upness = std::max(0.f, glm::dot(normal, up));

@@ -134,6 +134,11 @@ private:
     float _compression = 0.f;
     bool _grounded = false;
     bool _warnedBadInput = false;
+    // The steer turn's half-angle sine and cosine, and the angle's bits they are for (0°).
+    struct SteerTurn {
+        std::uint32_t bits = 0;
+        float sinHalf = 0.f, cosHalf = 1.f;
+    } _steerTurn;
     WheelHit _hit;
     // Working values of the step in progress.
     struct Contact;
