@@ -219,7 +219,8 @@ void NearbyTriangles::cast(RayCallback& ray) const {
         }
     }
     if (others.empty()) return;
-    btTransform fromTr(btQuaternion::getIdentity(), from), toTr(btQuaternion::getIdentity(), to);
+    // Other objects take the ray in world space, whatever frame the meshes' triangles were in.
+    btTransform fromTr(btQuaternion::getIdentity(), ray.from), toTr(btQuaternion::getIdentity(), ray.to);
     for (const btCollisionObject* o : others)
         if (ray.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle()))
             btCollisionWorld::rayTestSingle(fromTr, toTr, const_cast<btCollisionObject*>(o), o->getCollisionShape(),

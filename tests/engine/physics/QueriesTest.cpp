@@ -1,6 +1,7 @@
 #include "PhysicsFixtures.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/MappedTriangleMeshShape.h"
 #include "engine/physics/Physics.h"
@@ -168,6 +169,28 @@ TEST_F(Queries, RepeatedRaysAnswerAsTheWorldsTreesDoWhileTheStaticsChange) {
     expectSameAsTrees({0.5f, 1.f, 0.5f}, down, 3.f, "after the deck moved");
     ASSERT_TRUE(Physics::raycast({0.5f, 1.f, 0.5f}, down, &hit, 3.f, mask));
     EXPECT_EQ(hit.collider, road) << "the deck is no longer there";
+}
+
+TEST_F(Queries, ARepeatedRayFindsAPostBesideATurnedMesh) {
+    // High above the road, so that what the ray gathers is the turned mesh and the post alone (a
+    // capsule: Bullet's own cast answers it, not the closed form that boxes get).
+    Object* ramp = e->createObject("highRamp");
+    ramp->transform().setPosition({20.f, 9.f, 0.f});
+    ramp->transform().setEulerAngles({0.f, 90.f, 12.f});
+    ramp->addComponent<MeshCollider>()->setMesh(gridMesh(2.f, 2, 0.f));
+    Object* p = e->createObject("post");
+    p->transform().setPosition({20.f, 10.f, 4.f});
+    auto* post = p->addComponent<CapsuleCollider>();
+    post->setRadius(0.5f);
+    post->setHeight(3.f);
+    e->frame();
+    const std::uint32_t mask = LayerMask::getMask({"Default"});
+    for (float z : {-3.f, -2.5f, 0.f}) {  // the first ray gathers, the others reuse what it found
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({20.f, 10.f, z}, {0, 0, 1}, &hit, 10.f, mask)) << "from z " << z;
+        EXPECT_EQ(hit.collider, post) << "from z " << z;
+        EXPECT_NEAR(hit.distance, 3.5f - z, 0.01f) << "from z " << z;  // Bullet's cast of a curved shape
+    }
 }
 
 TEST_F(Queries, RaycastAllIsNearestFirst) {
