@@ -50,9 +50,6 @@ bool bodyAndMesh(const btBroadphasePair& pair, const btCollisionObject*& body, c
 // and downwards, since a bike's body rides a few decimetres above the road.
 constexpr btScalar CLEAR_REACH = 0.5f, CLEAR_REACH_UP = 0.02f;
 constexpr btScalar CLEAR_AHEAD_SECONDS = 0.12f;
-// Where that box meets the mesh (the road rising ahead on a climb, a wall beside the bike), a
-// short one: a few steps' way and a hand's breadth around.
-constexpr btScalar SHORT_REACH = 0.1f, SHORT_AHEAD_SECONDS = 0.03f;
 constexpr int CLEAR_RETRY_STEPS = 4;
 // Beyond the triangle margin Bullet grows each part's box by: room for rounding.
 constexpr btScalar CULL_SLACK = 0.05f;
@@ -88,29 +85,22 @@ void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body,
     auto* shape = dynamic_cast<const MappedTriangleMeshShape*>(mesh->getCollisionShape());
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
     if (!shape || !proxy) return;
-    if (!tryClearBox(box, body, mesh, *shape, CLEAR_AHEAD_SECONDS, CLEAR_REACH))
-        tryClearBox(box, body, mesh, *shape, SHORT_AHEAD_SECONDS, SHORT_REACH);
-}
-
-bool LayerDispatcher::tryClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh,
-                                  const MappedTriangleMeshShape& shape, btScalar aheadSeconds, btScalar around) const {
-    const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
     btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
     if (const btRigidBody* rb = btRigidBody::upcast(body)) {
-        const btVector3 ahead = rb->getLinearVelocity() * aheadSeconds;
+        const btVector3 ahead = rb->getLinearVelocity() * CLEAR_AHEAD_SECONDS;
         lo.setMin(proxy->m_aabbMin + ahead);
         hi.setMax(proxy->m_aabbMax + ahead);
     }
-    const btVector3 reach(around, CLEAR_REACH_UP, around);
+    const btVector3 reach(CLEAR_REACH, CLEAR_REACH_UP, CLEAR_REACH);
     lo -= reach;
     hi += reach;
     // Kept within the mesh's bounds, so that every part inside the box overlaps them and Bullet
     // would keep each part's algorithm.
     btVector3 meshLo, meshHi;
-    shape.getAabb(mesh->getWorldTransform(), meshLo, meshHi);
+    shape->getAabb(mesh->getWorldTransform(), meshLo, meshHi);
     lo.setMax(meshLo);
     hi.setMin(meshHi);
-    if (!inside(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi)) return false;
+    if (!inside(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi)) return;
     // The box's corners in the mesh's frame, grown as Bullet grows a part's box there.
     const btTransform toMesh = mesh->getWorldTransform().inverse();
     btVector3 mlo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mhi = -mlo;
@@ -119,10 +109,10 @@ bool LayerDispatcher::tryClearBox(ClearBox& box, const btCollisionObject* body, 
         mlo.setMin(c);
         mhi.setMax(c);
     }
-    const btScalar grow = shape.getMargin() + CULL_SLACK;
+    const btScalar grow = shape->getMargin() + CULL_SLACK;
     mlo -= btVector3(grow, grow, grow);
     mhi += btVector3(grow, grow, grow);
-    if (shape.mayHoldTriangles(mlo, mhi)) {
+    if (shape->mayHoldTriangles(mlo, mhi)) {
         // The coarse map cannot tell: ask the tree, once for the box's life.
         struct Any : btTriangleCallback {
             btVector3 lo, hi;
@@ -138,13 +128,12 @@ bool LayerDispatcher::tryClearBox(ClearBox& box, const btCollisionObject* body, 
         } any;
         any.lo = mlo;
         any.hi = mhi;
-        shape.btBvhTriangleMeshShape::processAllTriangles(&any, mlo, mhi);
-        if (any.found) return false;
+        shape->btBvhTriangleMeshShape::processAllTriangles(&any, mlo, mhi);
+        if (any.found) return;
     }
     box.lo = lo;
     box.hi = hi;
     box.clear = true;
-    return true;
 }
 
 void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

@@ -76,8 +76,6 @@ private:
     btAlignedObjectArray<Entry> _order;
 };
 
-class MappedTriangleMeshShape;
-
 // Pairs only what can touch: never two static objects, and kinematic ones only with dynamic bodies
 // or triggers; never a body with its own triggers. Layers are left to the dispatcher so that the
 // matrix can change between steps.
@@ -107,10 +105,6 @@ private:
     };
     bool canSkip(const btBroadphasePair& pair);
     void findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const;
-    // One box: the body's bounds stretched along its way for `aheadSeconds` and grown by `around`
-    // sideways; whether the mesh leaves it clear (then `box` holds it).
-    bool tryClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh,
-                     const MappedTriangleMeshShape& shape, btScalar aheadSeconds, btScalar around) const;
 
     const LayerMatrix& _matrix;
     const std::uint64_t& _staticEpoch;
