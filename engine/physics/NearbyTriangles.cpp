@@ -18,6 +18,8 @@ std::uint64_t nextStaticEpoch() {
 
 namespace {
 
+constexpr size_t RESERVED_TRIANGLES = 512;
+
 bool staticSolid(const btCollisionObject* o, std::uint32_t mask) {
     if (o->getUserIndex() != OWNER_COLLIDER || o->getUserIndex2() != MOBILITY_STATIC) return false;
     if (!o->hasContactResponse()) return false;
@@ -161,6 +163,14 @@ void NearbyTriangles::clear() {
 void NearbyTriangles::gather(btCollisionWorld& world, const btVector3& rayMin, const btVector3& rayMax, float margin,
                              std::uint32_t rayMask, std::uint64_t now, bool inMeshFrame) {
     clear();
+    if (triangles.capacity() == 0) {
+        // Room for a crowded neighbourhood from the start, so that the lists do not grow (and
+        // allocate) in the middle of a race.
+        triangles.reserve(RESERVED_TRIANGLES);
+        blocks.reserve(RESERVED_TRIANGLES / 4);
+        runs.reserve(16);
+        others.reserve(16);
+    }
     meshFrame = inMeshFrame;
     btVector3 grow(margin, margin, margin);
     boxMin = rayMin - grow;

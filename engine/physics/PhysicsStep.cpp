@@ -213,6 +213,26 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
 void PhysicsWorld::Impl::stepWheels(float dt) {
     wheelBodyFrame.body = nullptr;
     wheelBodyFrame.gravity = glm::length(gravity);
+    if (wheelGroupsVersion != wheelsVersion) {
+        // The wheels of one body cast into one gathered strip of ground, the first wheel's, and
+        // each knows the next wheel on its body.
+        wheelGroupsVersion = wheelsVersion;
+        for (size_t i = 0; i < wheels.size(); ++i) {
+            WheelCollider* w = wheels[i];
+            w->_nearHolder = w;
+            w->_nextOnBody = nullptr;
+            for (size_t k = 0; k < i; ++k)
+                if (wheels[k]->_body == w->_body) {
+                    w->_nearHolder = wheels[k];
+                    break;
+                }
+            for (size_t k = i + 1; k < wheels.size(); ++k)
+                if (wheels[k]->_body == w->_body) {
+                    w->_nextOnBody = wheels[k];
+                    break;
+                }
+        }
+    }
     for (WheelCollider* w : wheels) w->beginStep(dt);
     for (int pass = 0; pass < WHEEL_FRICTION_PASSES; ++pass)
         for (WheelCollider* w : wheels) w->solveFriction(dt);
@@ -369,14 +389,16 @@ void PhysicsWorld::Impl::sweepFastBodies() {
 namespace eng {
 
 void PhysicsWorld::Impl::castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin,
-                                  const btVector3& ahead) {
+                                  const btVector3& ahead, const btVector3& alsoMin, const btVector3& alsoMax) {
     btVector3 lo = ray.from, hi = ray.from;
     lo.setMin(ray.to);
     hi.setMax(ray.to);
     if (!near.covers(lo, hi, ray.mask, staticEpoch)) {
         btVector3 glo = lo, ghi = hi;
-        glo.setMin(lo + ahead);
-        ghi.setMax(hi + ahead);
+        glo.setMin(alsoMin);
+        ghi.setMax(alsoMax);
+        glo.setMin(glo + ahead);
+        ghi.setMax(ghi + ahead);
         near.gather(*world, glo, ghi, margin, ray.mask, staticEpoch);
     }
     near.cast(ray);

@@ -266,11 +266,13 @@ void PhysicsWorld::addWheel(WheelCollider* w) {
     if (w->_id == 0) w->_id = _impl->nextId++;
     w->_body = nullptr;
     _impl->wheels.push_back(w);
+    ++_impl->wheelsVersion;
 }
 
 void PhysicsWorld::removeWheel(WheelCollider* w) {
     if (w->_world != this) return;
     std::erase(_impl->wheels, w);
+    ++_impl->wheelsVersion;
     w->_world = nullptr;
     w->_body = nullptr;
 }

@@ -179,6 +179,9 @@ struct PhysicsWorld::Impl {
     std::vector<RigidBody*> bodies;
     std::vector<RigidBody*> writeOrder;    // dynamic bodies, parents first
     std::vector<WheelCollider*> wheels;
+    // Changes whenever a wheel comes, goes or finds another body, so that the wheels' grouping
+    // by body is worked out again.
+    std::uint64_t wheelsVersion = 1, wheelGroupsVersion = 0;
     std::vector<Joint*> joints;
     std::uint32_t nextId = 1;
     long long steps = 0;
@@ -215,9 +218,10 @@ struct PhysicsWorld::Impl {
     // A closest-hit ray answered from a neighbourhood of static triangles kept by the caller
     // (gathered again when the ray leaves it or the statics change) and the bodies tested one by
     // one: what a wheel casts every step, without walking the whole world's trees each time.
-    // `ahead` stretches a new neighbourhood towards where the ray is going.
-    void castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin,
-                  const btVector3& ahead = btVector3(0, 0, 0));
+    // `ahead` stretches a new neighbourhood towards where the ray is going; a new one also takes
+    // in the box `alsoMin`…`alsoMax` (where the other rays sharing it were cast).
+    void castNear(physics::NearbyTriangles& near, physics::RayCallback& ray, float margin, const btVector3& ahead,
+                  const btVector3& alsoMin, const btVector3& alsoMax);
     // The ray against the bodies (and, if it wants them, their triggers) alone.
     void castBodies(physics::RayCallback& ray);
     // A closest-hit ray that wants no triggers, answered like castNear from one of a few

@@ -91,6 +91,7 @@ void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
 void WheelCollider::prepare() {
     if (!_world) return;
     if (!_body || !_body->_body || _body->_world != _world) {
+        RigidBody* was = _body;
         _body = nullptr;
         for (Object* o = &object(); o && !_body; o = o->parent())
             for (RigidBody* b : o->getComponents<RigidBody>())
@@ -98,6 +99,7 @@ void WheelCollider::prepare() {
                     _body = b;
                     break;
                 }
+        if (_body != was) ++_world->_impl->wheelsVersion;
     }
     if (!_body) {
         _grounded = false;
@@ -135,6 +137,7 @@ void WheelCollider::beginStep(float dt) {
     if (!_c) _c = std::make_unique<Contact>();
     Contact& c = *_c;
     c = Contact{};
+    _hasRay = false;
     if (!_world || !_body || !_body->_body || isDestroyed() || !isActiveAndEnabled()) {
         _grounded = false;
         return;
@@ -199,8 +202,24 @@ void WheelCollider::beginStep(float dt) {
     int layer = rb->getUserIndex3();
     std::uint32_t mask = (layer >= 0 && layer < 32) ? impl.matrix[size_t(layer)] : LayerMask::ALL;
     physics::RayCallback ray(from, to, mask, false, _body);
-    if (!_near) _near = std::make_unique<physics::NearbyTriangles>();
-    impl.castNear(*_near, ray, NEAR_MARGIN, rb->getLinearVelocity() * NEAR_AHEAD_SECONDS);
+    // One strip of ground for the body's wheels: a new one takes in where the others were cast
+    // last (about where they are cast next).
+    WheelCollider* holder = _nearHolder ? _nearHolder : this;
+    if (!holder->_near) holder->_near = std::make_unique<physics::NearbyTriangles>();
+    btVector3 alsoMin = from, alsoMax = from;
+    alsoMin.setMin(to);
+    alsoMax.setMax(to);
+    for (WheelCollider* w = holder; w; w = w->_nextOnBody)
+        if (w != this && w->_hasRay) {
+            alsoMin.setMin(bt::vec(w->_rayMin));
+            alsoMax.setMax(bt::vec(w->_rayMax));
+        }
+    impl.castNear(*holder->_near, ray, NEAR_MARGIN, rb->getLinearVelocity() * NEAR_AHEAD_SECONDS, alsoMin, alsoMax);
+    _rayMin = bt::vec(from);
+    _rayMax = _rayMin;
+    _rayMin = glm::min(_rayMin, bt::vec(to));
+    _rayMax = glm::max(_rayMax, bt::vec(to));
+    _hasRay = true;
     if (!ray.hasHit()) {
         _grounded = false;
         _compression = 0.f;

@@ -143,8 +143,14 @@ private:
     // Working values of the step in progress.
     struct Contact;
     std::unique_ptr<Contact> _c;
-    // The static ground around the suspension ray, reused while the wheel stays inside it.
+    // The static ground around the suspension rays of the body's wheels, reused while they stay
+    // inside it: this wheel's own when it is the body's first (`_nearHolder`, set by the world).
     std::unique_ptr<physics::NearbyTriangles> _near;
+    WheelCollider* _nearHolder = nullptr;
+    WheelCollider* _nextOnBody = nullptr;
+    // The box of this step's suspension ray, for the body's other wheels' next gather.
+    Vec3 _rayMin{0.f}, _rayMax{0.f};
+    bool _hasRay = false;
 };
 
 } // namespace eng

@@ -61,6 +61,26 @@ TEST_F(WheelBike, SettlesAtTheTargetCompressionOnItsPreload) {
     EXPECT_NEAR(bike.root->transform().position().y, 0.325f, 0.01f);
 }
 
+TEST_F(WheelBike, TheRearWheelKeepsItsGroundWhenTheFrontOneGoesAndANewOneJoins) {
+    // The body's first wheel holds the strip of ground that all its wheels cast into: take it
+    // away at speed, then give the bike a new front wheel.
+    setRolling(bike, 20.f);
+    seconds(0.5f);
+    e->destroy(bike.front);
+    seconds(1.f);
+    WheelHit hit;
+    ASSERT_TRUE(bike.rear->getGroundHit(hit));
+    EXPECT_EQ(hit.collider, ground);
+    bike.front = addWheel(*e, bike.root, {0.f, 0.f, 0.7f});
+    seconds(2.f);
+    for (WheelCollider* w : {bike.front, bike.rear}) {
+        ASSERT_TRUE(w->getGroundHit(hit));
+        EXPECT_EQ(hit.collider, ground);
+        EXPECT_GT(w->compression(), 0.f);
+    }
+    EXPECT_NEAR(bike.front->sprungMass() + bike.rear->sprungMass(), 150.f, 1.f);
+}
+
 TEST_F(WheelBike, SprungMassFollowsTheCentreOfMass) {
     bike.body->setCenterOfMass({0.f, -0.25f, 0.35f});  // a quarter of the wheelbase forwards
     seconds(0.5f);
