@@ -62,21 +62,41 @@ bool inside(const btVector3& lo, const btVector3& hi, const btVector3& boxLo, co
 
 bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
     auto found = _boxes.find(pair.m_algorithm);
-    if (found == _boxes.end() || !found->second.clear || found->second.epoch != _staticEpoch) return false;
+    if (found == _boxes.end() || found->second.epoch != _staticEpoch) return false;
     const btCollisionObject *body, *mesh;
     if (!bodyAndMesh(pair, body, mesh)) return false;
     const ClearBox& box = found->second;
     auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
-    if (box.revision != compound->getUpdateRevision()) return false;
-    // The broadphase bounds hold every part's own bounds.
+    if (box.mesh != mesh || box.revision != compound->getUpdateRevision()) return false;
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
-    if (!proxy || !inside(proxy->m_aabbMin, proxy->m_aabbMax, box.lo, box.hi)) return false;
+    if (!proxy) return false;
+    const int parts = compound->getNumChildShapes();
+    for (int i = 0; i < parts; ++i)
+        if (!compound->getChildShape(i)->isConvex()) return false;
     _manifolds.resize(0);
     pair.m_algorithm->getAllContactManifolds(_manifolds);
-    // Every part has its own manifold, and all are empty: Bullet would neither add nor drop one.
-    if (_manifolds.size() != compound->getNumChildShapes()) return false;
+    // A convex part's pair work always keeps a manifold. With none, no part has any: while no
+    // part's bounds reach the mesh's, Bullet would make none and do nothing.
+    if (_manifolds.size() == 0) {
+        const btVector3 slack(CULL_SLACK, CULL_SLACK, CULL_SLACK);
+        return !TestAabbAgainstAabb2(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, box.meshLo, box.meshHi);
+    }
+    // Every part has its own manifold, and all are empty: Bullet would neither add nor drop one
+    // while every part stays inside the clear box and keeps reaching into the mesh's bounds.
+    if (!box.clear || _manifolds.size() != parts) return false;
     for (int i = 0; i < _manifolds.size(); ++i)
         if (_manifolds[i]->getNumContacts() > 0) return false;
+    // The broadphase bounds hold every part's own bounds.
+    if (!inside(proxy->m_aabbMin, proxy->m_aabbMax, box.lo, box.hi)) return false;
+    const btVector3 slack(CULL_SLACK, CULL_SLACK, CULL_SLACK);
+    if (inside(proxy->m_aabbMin, proxy->m_aabbMax, box.meshLo + slack, box.meshHi - slack)) return true;
+    // Partly beyond the mesh's bounds: each part's own bounds, as Bullet finds them, must still
+    // reach well into them.
+    for (int i = 0; i < parts; ++i) {
+        btVector3 lo, hi;
+        compound->getChildShape(i)->getAabb(body->getWorldTransform() * compound->getChildTransform(i), lo, hi);
+        if (!TestAabbAgainstAabb2(lo + slack, hi - slack, box.meshLo, box.meshHi)) return false;
+    }
     return true;
 }
 
@@ -94,13 +114,6 @@ void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body,
     const btVector3 reach(CLEAR_REACH, CLEAR_REACH_UP, CLEAR_REACH);
     lo -= reach;
     hi += reach;
-    // Kept within the mesh's bounds, so that every part inside the box overlaps them and Bullet
-    // would keep each part's algorithm.
-    btVector3 meshLo, meshHi;
-    shape->getAabb(mesh->getWorldTransform(), meshLo, meshHi);
-    lo.setMax(meshLo);
-    hi.setMin(meshHi);
-    if (!inside(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi)) return;
     // The box's corners in the mesh's frame, grown as Bullet grows a part's box there.
     const btTransform toMesh = mesh->getWorldTransform().inverse();
     btVector3 mlo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mhi = -mlo;
@@ -146,6 +159,12 @@ void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher
     ClearBox& box = self._boxes[pair.m_algorithm];
     const int revision = static_cast<const btCompoundShape*>(body->getCollisionShape())->getUpdateRevision();
     if (box.revision != revision || box.epoch != self._staticEpoch) box.wait = 0;
+    // The mesh's bounds as Bullet finds them for the pair's parts (the mesh stays put until the
+    // statics change).
+    if (box.epoch != self._staticEpoch || box.mesh != mesh) {
+        box.mesh = mesh;
+        mesh->getCollisionShape()->getAabb(mesh->getWorldTransform(), box.meshLo, box.meshHi);
+    }
     box.revision = revision;
     box.epoch = self._staticEpoch;
     box.clear = false;

@@ -92,9 +92,10 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 
 private:
-    // Bullet's own pair processing, except for a body next to a static mesh while the body stays
-    // inside a box that no triangle of the mesh reaches and the pair holds no contact: Bullet's
-    // work would then find no triangle and change nothing (most such pairs of a race, every step).
+    // Bullet's own pair processing, except for a body next to a static mesh while Bullet's work
+    // would change nothing (most such pairs of a race, every step): while the body stays inside
+    // a box that no triangle of the mesh reaches and the pair holds no contact, or while none of
+    // the body's parts reaches the mesh's bounds and the pair holds no part's work.
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     struct ClearBox {
         int revision = -1;        // the body's shape revision the pair's algorithm last saw
@@ -102,6 +103,8 @@ private:
         bool clear = false;
         int wait = 0;             // pairs processed before the next look for a box
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // world space
+        const btCollisionObject* mesh = nullptr;     // the pair's mesh (an algorithm's memory is reused)
+        btVector3 meshLo{0, 0, 0}, meshHi{0, 0, 0};  // its bounds, as Bullet finds them
     };
     bool canSkip(const btBroadphasePair& pair);
     void findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const;

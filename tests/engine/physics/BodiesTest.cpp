@@ -337,6 +337,33 @@ TEST(MeshCollider, ConcaveMeshOnAMovingBodyFallsBackToItsHullAndAnEmptyOneWaitsQ
 
 namespace {
 
+TEST(MeshCollider, ABodyGlidesPastOneMeshPieceAndStopsAtTheNext) {
+    // Two upright pieces of triangles: one beside the body's way (their bounds come within a
+    // hand's breadth of each other), one across it further on.
+    auto e = makeEngine();
+    Object* side = e->createObject("side");
+    side->transform().setPosition({0.6f, 0.f, 3.f});
+    side->transform().setEulerAngles({0.f, 0.f, 90.f});
+    side->addComponent<MeshCollider>()->setMesh(gridMesh(2.f, 4));
+    Object* front = e->createObject("front");
+    front->transform().setPosition({0.f, 0.f, 8.f});
+    front->transform().setEulerAngles({90.f, 0.f, 0.f});
+    front->addComponent<MeshCollider>()->setMesh(gridMesh(2.f, 4));
+    Object* b = box(*e, "crate", {0.f, 0.f, 0.f}, {0.9f, 0.9f, 0.9f}, true, 10.f);
+    auto* rb = b->getComponent<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({0.f, 0.f, 4.f});
+    for (int i = 0; i < 100; ++i) {  // a second: past the side piece, not yet at the front one
+        e->runFrames(1);
+        ASSERT_NEAR(rb->velocity().z, 4.f, 1e-4f) << "step " << i;
+        ASSERT_NEAR(b->transform().position().x, 0.f, 1e-4f) << "step " << i;
+    }
+    e->runFrames(150);
+    EXPECT_LT(b->transform().position().z, 8.f - 0.45f + 0.05f) << "through the front piece";
+    EXPECT_GT(b->transform().position().z, 7.f);
+    EXPECT_LT(rb->velocity().z, 0.5f);
+}
+
 TEST(RigidBody, NonFiniteInputIsDroppedWithoutPoisoningTheWorld) {
     auto e = makeEngine();
     Object* floor = box(*e, "floor", {0, -0.5f, 0}, {10, 1, 10}, false);
