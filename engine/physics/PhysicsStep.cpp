@@ -233,9 +233,10 @@ void PhysicsWorld::Impl::stepWheels(float dt) {
                 }
         }
     }
-    for (WheelCollider* w : wheels) w->beginStep(dt);
-    for (int pass = 0; pass < WHEEL_FRICTION_PASSES; ++pass)
-        for (WheelCollider* w : wheels) w->solveFriction(dt);
+    groundedWheels.clear();
+    for (WheelCollider* w : wheels)
+        if (w->beginStep(dt)) groundedWheels.push_back(w);
+    WheelCollider::solveFriction(groundedWheels, WHEEL_FRICTION_PASSES);
     for (WheelCollider* w : wheels) w->endStep(dt);
 }
 

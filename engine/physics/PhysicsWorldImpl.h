@@ -182,6 +182,7 @@ struct PhysicsWorld::Impl {
     std::vector<RigidBody*> bodies;
     std::vector<RigidBody*> writeOrder;    // dynamic bodies, parents first
     std::vector<WheelCollider*> wheels;
+    std::vector<WheelCollider*> groundedWheels;  // this step's, for the friction passes
     // Changes whenever a wheel comes, goes or finds another body, so that the wheels' grouping
     // by body is worked out again.
     std::uint64_t wheelsVersion = 1, wheelGroupsVersion = 0;

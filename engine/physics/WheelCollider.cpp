@@ -133,14 +133,14 @@ struct WheelCollider::Contact {
     bool pushes = true;
 };
 
-void WheelCollider::beginStep(float dt) {
+bool WheelCollider::beginStep(float dt) {
     if (!_c) _c = std::make_unique<Contact>();
     Contact& c = *_c;
     c = Contact{};
     _hasRay = false;
     if (!_world || !_body || !_body->_body || isDestroyed() || !isActiveAndEnabled()) {
         _grounded = false;
-        return;
+        return false;
     }
     if (!std::isfinite(motorTorque) || !std::isfinite(brakeTorque) || !std::isfinite(steerAngle) ||
         !std::isfinite(_omega)) {
@@ -224,7 +224,7 @@ void WheelCollider::beginStep(float dt) {
         _grounded = false;
         _compression = 0.f;
         _hit = WheelHit{};
-        return;
+        return false;
     }
     c.grounded = true;
 
@@ -306,10 +306,15 @@ void WheelCollider::beginStep(float dt) {
     _hit.forwardSlip = kappa;
     _hit.sidewaysSlip = alpha;
     _hit.collider = physics::colliderOf(ray.m_collisionObject, ray.part);
+    return true;
 }
 
-void WheelCollider::solveFriction(float) {
-    if (!_c || !_c->active || !_c->grounded) return;
+void WheelCollider::solveFriction(const std::vector<WheelCollider*>& grounded, int passes) {
+    for (int pass = 0; pass < passes; ++pass)
+        for (WheelCollider* w : grounded) w->solveFrictionPass();
+}
+
+void WheelCollider::solveFrictionPass() {
     Contact& c = *_c;
     btRigidBody* rb = c.body;
     btVector3 groundVel = c.moving ? c.moving->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace eng {
 
@@ -115,10 +116,12 @@ private:
     struct Frame;
     // Before the step: find the body, read the mount pose relative to it.
     void prepare();
-    // The step in three phases: cast, suspension and tyre limits; friction passes; spin and
-    // read-back.
-    void beginStep(float dt);
-    void solveFriction(float dt);
+    // The step in three phases: cast, suspension and tyre limits (true: the wheel is on the
+    // ground and takes part in the friction passes); friction passes over the grounded wheels, in
+    // their order; spin and read-back.
+    bool beginStep(float dt);
+    static void solveFriction(const std::vector<WheelCollider*>& grounded, int passes);
+    void solveFrictionPass();
     void endStep(float dt);
     void fitRadiusToMesh();
 
