@@ -92,6 +92,9 @@ struct TriangleCollector : btTriangleCallback {
         w.index = index;
         w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
         w.d = w.v0.dot(w.n);
+        w.tolerance = w.n.length2() * btScalar(-0.0001);
+        w.unit = w.n;
+        if (w.n.length2() > btScalar(0)) w.unit.normalize();  // a degenerate triangle is never hit
         btVector3 lo = w.v0, hi = w.v0;
         lo.setMin(w.v1);
         lo.setMin(w.v2);
@@ -212,13 +215,10 @@ void NearbyTriangles::cast(RayCallback& ray) const {
                 btVector3 p;
                 p.setInterpolate3(from, to, fraction);
                 btVector3 p0 = t.v0 - p, p1 = t.v1 - p, p2 = t.v2 - p;
-                btScalar tolerance = t.n.length2() * btScalar(-0.0001);
-                if (p0.cross(p1).dot(t.n) < tolerance) continue;
-                if (p1.cross(p2).dot(t.n) < tolerance) continue;
-                if (p2.cross(p0).dot(t.n) < tolerance) continue;
-                btVector3 n = t.n;
-                n.normalize();
-                if (da <= btScalar(0)) n = -n;
+                if (p0.cross(p1).dot(t.n) < t.tolerance) continue;
+                if (p1.cross(p2).dot(t.n) < t.tolerance) continue;
+                if (p2.cross(p0).dot(t.n) < t.tolerance) continue;
+                btVector3 n = da <= btScalar(0) ? -t.unit : t.unit;
                 if (meshFrame) {
                     // Reported as the world's test reports a mesh hit: turned into world space, normalised.
                     n = t.object->getWorldTransform().getBasis() * n;
