@@ -230,7 +230,6 @@ bool validRay(Vec3 direction, float maxDistance) {
 // Bullet's tree walk loses precision with endless rays; nothing in a level is this far away.
 constexpr float MAX_QUERY_DISTANCE = 1e5f;
 
-
 bool reportRay(const physics::RayCallback& cb, float len, RaycastHit* hit) {
     if (!cb.hasHit()) return false;
     if (hit) {
