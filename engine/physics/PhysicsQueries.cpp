@@ -324,11 +324,11 @@ void PhysicsWorld::rayBodies(physics::RayCallback& ray) const {
 }
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, std::uint32_t mask,
-                           QueryTriggerInteraction q) const {
+                           QueryTriggerInteraction q, const RigidBody* exclude) const {
     if (!validRay(direction, maxDistance)) return false;
     float len = std::min(maxDistance, MAX_QUERY_DISTANCE);
     btVector3 from = bt::vec(origin), to = bt::vec(origin + glm::normalize(direction) * len);
-    physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), nullptr);
+    physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), exclude);
     // Rays that look only for bikes and the like skip the level's trees altogether.
     if ((mask & _impl->staticLayers()) == 0)
         rayBodies(cb);
@@ -340,11 +340,11 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
 }
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, std::uint32_t mask,
-                           RayCache& cache, QueryTriggerInteraction q) const {
+                           RayCache& cache, QueryTriggerInteraction q, const RigidBody* exclude) const {
     if (!validRay(direction, maxDistance)) return false;
     float len = std::min(maxDistance, MAX_QUERY_DISTANCE);
     btVector3 from = bt::vec(origin), to = bt::vec(origin + glm::normalize(direction) * len);
-    physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), nullptr);
+    physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), exclude);
     if ((mask & _impl->staticLayers()) == 0) {
         rayBodies(cb);
         return reportRay(cb, len, hit);
