@@ -177,20 +177,28 @@ float AIControl::getPointIndexToPlayer() const {
 }
 
 bool AIControl::raycast(Vec3 origin, Vec3 dir, eng::RaycastHit* hit, float dist, std::uint32_t mask,
-                        eng::RayCache* cache) const {
+                        eng::RayCache* cache, const eng::RigidBody* exclude) const {
     eng::PhysicsWorld* w = _stepWorld ? _stepWorld : eng::PhysicsWorld::current();
     if (!w) return false;
-    return cache ? w->raycast(origin, dir, hit, dist, mask, *cache) : w->raycast(origin, dir, hit, dist, mask);
+    const auto q = eng::QueryTriggerInteraction::UseGlobal;
+    return cache ? w->raycast(origin, dir, hit, dist, mask, *cache, q, exclude)
+                 : w->raycast(origin, dir, hit, dist, mask, q, exclude);
 }
 
 bool AIControl::castFromBike(Vec3 origin, Vec3 dir, float dist, std::uint32_t mask, eng::RayCache* cache) const {
-    // Usually the first ray answers; when it meets this bike's own body it goes on from there.
     const Vec3 d = m::normalizeSafe(dir);
     if (d == Vec3(0.f)) return false;
+    // One cast that passes through this bike's own body answers when it finds nothing, as it
+    // nearly always does (the casts below lie on the same line, so they find nothing either).
+    if (!raycast(origin, d, nullptr, dist, mask, cache, _rb)) return false;
+    if (!_rb) return true;
+    // It found something: then the casts that stop at the own body and go on from a centimetre
+    // past it decide, as they always have (something in that centimetre, or around the point a
+    // cast goes on from, does not stop them).
     eng::RaycastHit hit;
     for (int i = 0; i < 4 && dist > 0.f; ++i) {
         if (!raycast(origin, d, &hit, dist, mask, cache)) return false;
-        if (!_rb || hit.rigidbody() != _rb) return true;
+        if (hit.rigidbody() != _rb) return true;
         const float step = hit.distance + 0.01f;
         origin += d * step;
         dist -= step;

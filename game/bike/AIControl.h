@@ -110,12 +110,12 @@ private:
     void measureBends();
     float sidewaysGrip() const;
     void changeRoad();
-    // A ray from inside this bike: its own colliders are not obstacles. With a cache, the first
-    // cast takes the static triangles from it.
+    // A ray from inside this bike: its own colliders are not obstacles. With a cache, the casts
+    // take the static triangles from it.
     bool castFromBike(eng::Vec3 origin, eng::Vec3 dir, float dist, std::uint32_t mask,
                       eng::RayCache* cache = nullptr) const;
     bool raycast(eng::Vec3 origin, eng::Vec3 dir, eng::RaycastHit* hit, float dist, std::uint32_t mask,
-                 eng::RayCache* cache = nullptr) const;
+                 eng::RayCache* cache = nullptr, const eng::RigidBody* exclude = nullptr) const;
     float bikeSpeed() const;
 
     eng::RigidBody* _rb = nullptr;
