@@ -84,6 +84,19 @@ TEST_F(Queries, LayerMasksAndTriggersFilterHits) {
     EXPECT_EQ(hit.transform(), &body->transform());
     EXPECT_EQ(hit.object()->name(), "seat");
     EXPECT_FALSE(Physics::raycast({0, 1, -20}, {0, 0, 1}, &hit, 15.f, LayerMask::getMask({"Moto"})));
+    // A body left out (the caster's own) is passed through, with or without a kept neighbourhood.
+    PhysicsWorld& world = *PhysicsWorld::current();
+    RayCache cache;
+    const auto q = QueryTriggerInteraction::UseGlobal;
+    for (bool cached : {false, true}) {
+        const std::uint32_t all = DEFAULT_RAYCAST_LAYERS;
+        ASSERT_TRUE(cached ? world.raycast({0, 1, -20}, {0, 0, 1}, &hit, 100.f, all, cache, q, body)
+                           : world.raycast({0, 1, -20}, {0, 0, 1}, &hit, 100.f, all, q, body));
+        EXPECT_EQ(hit.collider, wall) << cached;
+        ASSERT_TRUE(cached ? world.raycast({0, 1, -20}, {0, 0, 1}, &hit, 100.f, all, cache, q, nullptr)
+                           : world.raycast({0, 1, -20}, {0, 0, 1}, &hit, 100.f, all, q, nullptr));
+        EXPECT_EQ(hit.rigidbody(), body) << cached;
+    }
 }
 
 TEST_F(Queries, ARayForBodyLayersOnlyPassesTheLevelAndSeesAStaticThatJoinsThoseLayers) {
