@@ -184,6 +184,53 @@ void NearbyTriangles::gather(btCollisionWorld& world, const btVector3& rayMin, c
     world.getBroadphase()->aabbTest(boxMin, boxMax, query);
 }
 
+void NearbyTriangles::cutFrom(const NearbyTriangles& wide, btVector3 lo, btVector3 hi, btScalar slack) {
+    clear();
+    if (triangles.capacity() == 0) {
+        triangles.reserve(RESERVED_TRIANGLES);
+        blocks.reserve(RESERVED_TRIANGLES / 4);
+        runs.reserve(16);
+        others.reserve(16);
+    }
+    lo.setMax(wide.boxMin);
+    hi.setMin(wide.boxMax);
+    boxMin = lo;
+    boxMax = hi;
+    meshFrame = wide.meshFrame;
+    mask = wide.mask;
+    epoch = wide.epoch;
+    others = wide.others;  // few, and each is tested against the ray itself
+    const btVector3 grow(slack, slack, slack);
+    btVector3 boxLo = lo - grow, boxHi = hi + grow;
+    Filler fill(*this);
+    for (const Run& run : wide.runs) {
+        if (wide.meshFrame) {
+            // The box in the mesh's own frame, as the bounds of its corners there.
+            const btTransform toMesh = run.object->getWorldTransform().inverse();
+            boxLo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+            boxHi = -boxLo;
+            for (int i = 0; i < 8; ++i) {
+                const btVector3 c = toMesh * btVector3((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(),
+                                                       (i & 4) ? hi.z() : lo.z());
+                boxLo.setMin(c);
+                boxHi.setMax(c);
+            }
+            boxLo -= grow;
+            boxHi += grow;
+        }
+        for (size_t k = run.firstBlock; k < run.endBlock; ++k) {
+            const Block& b = wide.blocks[k];
+            for (unsigned bits = meets(b, boxLo, boxHi); bits; bits &= bits - 1) {
+                const int slot = __builtin_ctz(bits);
+                const int i = b.triangle[slot];
+                if (i < 0) continue;
+                fill.add(wide.triangles[size_t(i)], btVector3(b.loX[slot], b.loY[slot], b.loZ[slot]),
+                         btVector3(b.hiX[slot], b.hiY[slot], b.hiZ[slot]));
+            }
+        }
+    }
+}
+
 void NearbyTriangles::cast(RayCallback& ray) const {
     btVector3 from = ray.from;
     btVector3 to = ray.to;

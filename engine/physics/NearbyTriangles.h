@@ -60,6 +60,10 @@ struct NearbyTriangles {
     // Gathers what lies in the box around the ray's bounds grown by `margin`.
     void gather(btCollisionWorld& world, const btVector3& rayMin, const btVector3& rayMax, float margin,
                 std::uint32_t rayMask, std::uint64_t now, bool inMeshFrame = false);
+    // What of `wide` may meet a ray inside [lo, hi] (kept within wide's own box): the triangles
+    // whose bounds reach that box grown by `slack`, and every other object. A ray inside the cut
+    // box meets no triangle left out, since the cast turns away a triangle whose bounds miss the ray's.
+    void cutFrom(const NearbyTriangles& wide, btVector3 lo, btVector3 hi, btScalar slack);
     // Drops what was gathered (the box stays, answering with nothing but the bodies).
     void clear();
     // The ray against the gathered triangles and objects, hits going to `ray` as Bullet's own

@@ -22,6 +22,11 @@ bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t mask)
     return raycast(origin, direction, nullptr, maxDistance, mask);
 }
 
+bool raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, std::uint32_t mask, RayCache& cache) {
+    PhysicsWorld* w = world();
+    return w && w->raycast(origin, direction, hit, maxDistance, mask, cache);
+}
+
 int raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance, std::uint32_t mask,
                QueryTriggerInteraction q) {
     hits.clear();

@@ -2,6 +2,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/RayCache.h"
 #include "engine/physics/RigidBody.h"
 
 #include <algorithm>
@@ -228,21 +229,8 @@ bool validRay(Vec3 direction, float maxDistance) {
 }
 // Bullet's tree walk loses precision with endless rays; nothing in a level is this far away.
 constexpr float MAX_QUERY_DISTANCE = 1e5f;
-} // namespace
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, std::uint32_t mask,
-                           QueryTriggerInteraction q) const {
-    if (!validRay(direction, maxDistance)) return false;
-    float len = std::min(maxDistance, MAX_QUERY_DISTANCE);
-    btVector3 from = bt::vec(origin), to = bt::vec(origin + glm::normalize(direction) * len);
-    physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), nullptr);
-    // Rays that look only for bikes and the like skip the level's trees altogether.
-    if ((mask & _impl->staticLayers()) == 0)
-        _impl->castBodies(cb);
-    else if (!cb.triggers)
-        _impl->castCached(cb);
-    else
-        _impl->world->rayTest(from, to, cb);
+bool reportRay(const physics::RayCallback& cb, float len, RaycastHit* hit) {
     if (!cb.hasHit()) return false;
     if (hit) {
         hit->point = bt::vec(cb.hitPoint);
@@ -252,6 +240,110 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
         hit->triangleIndex = cb.triangle;
     }
     return true;
+}
+
+// A caller's wide box reaches this far around its ray and the stretch ahead; a narrow box this
+// far around the ray and a short way ahead: re-cut every few casts, it holds the few triangles
+// that a ray that moves a step at a time can still reach. (Gathering costs more than the box's
+// size in proportion: small boxes gathered more often cost a rider's look-ahead least.)
+constexpr float WIDE_MARGIN = 2.f;
+constexpr float NARROW_MARGIN = 1.5f;
+constexpr float NARROW_AHEAD = 2.f;
+// Taken into a mesh's frame, a ray inside the narrow box may stray this far past the box's own
+// bounds there by rounding: a triangle that close is kept.
+constexpr btScalar CUT_SLACK = btScalar(0.01);
+
+// The box [lo, hi] grown to take in itself moved by `ahead` as well.
+void stretch(btVector3& lo, btVector3& hi, const btVector3& ahead) {
+    lo.setMin(lo + ahead);
+    hi.setMax(hi + ahead);
+}
+
+} // namespace
+
+void PhysicsWorld::rayBodies(physics::RayCallback& ray) const {
+    btVector3 lo = ray.from, hi = ray.from;
+    lo.setMin(ray.to);
+    hi.setMax(ray.to);
+    // Boxes and spheres (a bike's parts) are answered by the callback in closed form; the ray's
+    // transforms for Bullet's own test of other shapes are made only when one needs them.
+    bool haveTransforms = false;
+    btTransform fromTr, toTr;
+    auto tryObject = [&](btCollisionObject* o) {
+        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return;
+        if (!ray.needsCollision(proxy)) return;
+        if (!haveTransforms) {
+            fromTr = btTransform(btQuaternion::getIdentity(), ray.from);
+            toTr = btTransform(btQuaternion::getIdentity(), ray.to);
+            haveTransforms = true;
+        }
+        btCollisionWorld::rayTestSingle(fromTr, toTr, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+    };
+    for (RigidBody* b : _impl->bodies) {
+        if (b->_body) tryObject(b->_body.get());
+        if (ray.triggers)
+            for (Collider* t : b->_triggers)
+                if (t->_object) tryObject(t->_object.get());
+    }
+}
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, std::uint32_t mask,
+                           QueryTriggerInteraction q, const RigidBody* exclude) const {
+    if (!validRay(direction, maxDistance)) return false;
+    float len = std::min(maxDistance, MAX_QUERY_DISTANCE);
+    btVector3 from = bt::vec(origin), to = bt::vec(origin + glm::normalize(direction) * len);
+    physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), exclude);
+    // Rays that look only for bikes and the like skip the level's trees altogether.
+    if ((mask & _impl->staticLayers()) == 0)
+        rayBodies(cb);
+    else if (!cb.triggers)
+        _impl->castCached(cb);
+    else
+        _impl->world->rayTest(from, to, cb);
+    return reportRay(cb, len, hit);
+}
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, std::uint32_t mask,
+                           RayCache& cache, QueryTriggerInteraction q, const RigidBody* exclude) const {
+    if (!validRay(direction, maxDistance)) return false;
+    float len = std::min(maxDistance, MAX_QUERY_DISTANCE);
+    btVector3 from = bt::vec(origin), to = bt::vec(origin + glm::normalize(direction) * len);
+    physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), exclude);
+    if ((mask & _impl->staticLayers()) == 0) {
+        rayBodies(cb);
+        return reportRay(cb, len, hit);
+    }
+    if (cb.triggers) {
+        _impl->world->rayTest(from, to, cb);
+        return reportRay(cb, len, hit);
+    }
+    if (!cache._wide) {
+        cache._wide = std::make_unique<physics::NearbyTriangles>();
+        cache._narrow = std::make_unique<physics::NearbyTriangles>();
+    }
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const std::uint64_t now = _impl->staticEpoch;
+    const btVector3 unit = (to - from) / btScalar(len);
+    if (!cache._narrow->covers(lo, hi, mask, now)) {
+        if (!cache._wide->covers(lo, hi, mask, now)) {
+            btVector3 wideLo = lo, wideHi = hi;
+            stretch(wideLo, wideHi, unit * btScalar(std::max(cache.reach, 0.f)));
+            cache._wide->gather(*_impl->world, wideLo, wideHi, WIDE_MARGIN, mask, now, true);
+            ++cache._wideGathers;
+        }
+        btVector3 narrowLo = lo, narrowHi = hi;
+        stretch(narrowLo, narrowHi, unit * btScalar(NARROW_AHEAD));
+        const btVector3 grow(NARROW_MARGIN, NARROW_MARGIN, NARROW_MARGIN);
+        cache._narrow->cutFrom(*cache._wide, narrowLo - grow, narrowHi + grow, btScalar(CUT_SLACK));
+        ++cache._narrowCuts;
+    }
+    // Mostly nothing static is near the ray at all.
+    if (!cache._narrow->triangles.empty() || !cache._narrow->others.empty()) cache._narrow->cast(cb);
+    rayBodies(cb);
+    return reportRay(cb, len, hit);
 }
 
 int PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance,

@@ -38,6 +38,11 @@ class Collider;
 class RigidBody;
 class WheelCollider;
 class Joint;
+class RayCache;
+
+namespace physics {
+struct RayCallback;
+}
 
 class PhysicsWorld : public EngineSystem {
 public:
@@ -72,9 +77,16 @@ public:
     bool queriesHitTriggers = false;
 
     // Closest hit along a ray. `direction` need not be normalised; a zero direction hits nothing.
+    // `exclude`: a body whose parts the ray passes through (the caster's own).
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance = 1e30f,
                  std::uint32_t layerMask = DEFAULT_RAYCAST_LAYERS,
-                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                 const RigidBody* exclude = nullptr) const;
+    // The same closest hit, for a ray cast again and again from a moving object: the static
+    // triangles near it come from `cache`, which the caller keeps for that one ray.
+    bool raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, std::uint32_t layerMask,
+                 RayCache& cache, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                 const RigidBody* exclude = nullptr) const;
     // Every hit, nearest first; returns their number.
     int raycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance = 1e30f,
                    std::uint32_t layerMask = DEFAULT_RAYCAST_LAYERS,
@@ -116,6 +128,8 @@ private:
     void removeJoint(Joint* j);
     // A collider's shape or trigger flag changed.
     void colliderChanged(Collider* c);
+    // The ray against the bodies (and, if it wants them, their triggers) alone, each where it is.
+    void rayBodies(physics::RayCallback& ray) const;
 
     Engine& _engine;
     std::unique_ptr<Impl> _impl;

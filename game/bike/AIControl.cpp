@@ -70,6 +70,10 @@ void AIControl::measureBends() {
         for (int i = 0; i < n; ++i)
             out[static_cast<size_t>(i)] = std::min({r[static_cast<size_t>((i - 1 + n) % n)], r[static_cast<size_t>(i)],
                                                     r[static_cast<size_t>((i + 1) % n)]});
+        auto& seg = _segmentLength[static_cast<size_t>(road)];
+        seg.assign(static_cast<size_t>(n), 0.f);
+        for (int i = 0; i < n; ++i)
+            seg[static_cast<size_t>(i)] = glm::length(m::groundPlane(l[static_cast<size_t>((i + 1) % n)] - l[static_cast<size_t>(i)]));
     }
 }
 
@@ -91,8 +95,9 @@ float AIControl::bendSpeedLimit() const {
     if (!motoCtrl || !motoCtrl->hasTrack()) return 1e4f;
     const auto& l = line(currentRoad);
     const auto& r = _bendRadius[static_cast<size_t>(currentRoad)];
+    const auto& seg = _segmentLength[static_cast<size_t>(currentRoad)];
     const int n = static_cast<int>(l.size());
-    if (n < 3 || static_cast<int>(r.size()) != n) return 1e4f;
+    if (n < 3 || static_cast<int>(r.size()) != n || static_cast<int>(seg.size()) != n) return 1e4f;
     const float g = 9.81f;
     const float aLat = cornerGripRatio * sidewaysGrip() * g;
     const float aBrake = std::max(1.f, brakeGripRatio * BikeTuning::brakeGrip(motoCtrl->brakeTorque) * g);
@@ -102,10 +107,15 @@ float AIControl::bendSpeedLimit() const {
     // The bend the rider is in (behind its target) counts at once.
     float best = std::sqrt(aLat * r[static_cast<size_t>((cur - 1 + n) % n)]);
     float d = glm::length(m::groundPlane(l[static_cast<size_t>(cur)] - transform().position()));
+    // Every later waypoint allows at least what braking over its distance does, and that only
+    // grows along the line: once it reaches the best so far, nothing further on can be lower.
+    const bool canStop = aLat >= 0.f;
     for (int k = 0; k < n && d < horizon; ++k) {
         const int j = (cur + k) % n;
-        best = std::min(best, std::sqrt(aLat * r[static_cast<size_t>(j)] + 2.f * aBrake * d));
-        d += glm::length(m::groundPlane(l[static_cast<size_t>((j + 1) % n)] - l[static_cast<size_t>(j)]));
+        const float braking = 2.f * aBrake * d;
+        if (canStop && std::sqrt(braking) >= best) break;
+        best = std::min(best, std::sqrt(aLat * r[static_cast<size_t>(j)] + braking));
+        d += seg[static_cast<size_t>(j)];
     }
     return best * 3.6f;
 }
@@ -166,14 +176,29 @@ float AIControl::getPointIndexToPlayer() const {
     return host->getAIPassePoint(motoCtrl->currentLoadID) - host->getAIPassePoint(host->playerLoadID());
 }
 
-bool AIControl::castFromBike(Vec3 origin, Vec3 dir, float dist, std::uint32_t mask) const {
-    // Usually the first ray answers; when it meets this bike's own body it goes on from there.
+bool AIControl::raycast(Vec3 origin, Vec3 dir, eng::RaycastHit* hit, float dist, std::uint32_t mask,
+                        eng::RayCache* cache, const eng::RigidBody* exclude) const {
+    eng::PhysicsWorld* w = _stepWorld ? _stepWorld : eng::PhysicsWorld::current();
+    if (!w) return false;
+    const auto q = eng::QueryTriggerInteraction::UseGlobal;
+    return cache ? w->raycast(origin, dir, hit, dist, mask, *cache, q, exclude)
+                 : w->raycast(origin, dir, hit, dist, mask, q, exclude);
+}
+
+bool AIControl::castFromBike(Vec3 origin, Vec3 dir, float dist, std::uint32_t mask, eng::RayCache* cache) const {
     const Vec3 d = m::normalizeSafe(dir);
     if (d == Vec3(0.f)) return false;
+    // One cast that passes through this bike's own body answers when it finds nothing, as it
+    // nearly always does (the casts below lie on the same line, so they find nothing either).
+    if (!raycast(origin, d, nullptr, dist, mask, cache, _rb)) return false;
+    if (!_rb) return true;
+    // It found something: then the casts that stop at the own body and go on from a centimetre
+    // past it decide, as they always have (something in that centimetre, or around the point a
+    // cast goes on from, does not stop them).
     eng::RaycastHit hit;
     for (int i = 0; i < 4 && dist > 0.f; ++i) {
-        if (!eng::Physics::raycast(origin, d, &hit, dist, mask)) return false;
-        if (!_rb || hit.rigidbody() != _rb) return true;
+        if (!raycast(origin, d, &hit, dist, mask, cache)) return false;
+        if (hit.rigidbody() != _rb) return true;
         const float step = hit.distance + 0.01f;
         origin += d * step;
         dist -= step;
@@ -183,7 +208,7 @@ bool AIControl::castFromBike(Vec3 origin, Vec3 dir, float dist, std::uint32_t ma
 
 bool AIControl::existMotoIn(Vec3 origin, Vec3 dest) const {
     const Vec3 d = dest - origin;
-    return eng::Physics::raycast(origin, d, glm::length(d) + 1.f, motoLayer);
+    return raycast(origin, d, nullptr, glm::length(d) + 1.f, motoLayer);
 }
 
 bool AIControl::segmentFree(CurrentRoad road) const {
@@ -199,6 +224,11 @@ void AIControl::fixedUpdate() {
     BikeRaceHost* host = BikeRaceHost::instance;
     if (host && !host->startRace()) return;
     if (!motoCtrl || !motoCtrl->hasTrack()) return;
+    struct StepWorld {
+        eng::PhysicsWorld*& world;
+        explicit StepWorld(eng::PhysicsWorld*& w) : world(w) { world = eng::PhysicsWorld::current(); }
+        ~StepWorld() { world = nullptr; }
+    } stepWorld(_stepWorld);
     currentTargetCursor = motoCtrl->currentTargetCursor;
     previousPoint = motoCtrl->previousTargetCursor;
     const int n = motoCtrl->wayPointsCount;
@@ -367,7 +397,8 @@ void AIControl::calculateSpeedCtrl() {
     if (s > bendLimit) isBrake = true;
     bool skipAccel = false;
     if (!notBrake) {
-        if (castFromBike(transform().position() + Vec3(0.f, 0.5f, 0.f), transform().forward(), brakeDis, brakeLayer))
+        if (castFromBike(transform().position() + Vec3(0.f, 0.5f, 0.f), transform().forward(), brakeDis, brakeLayer,
+                         &_brakeRay))
             isBrake = true;
         if (std::fabs(steer) > slowDownSteer && s > motoCtrl->motoMaxSpeed * benRoadSpeedRatio) {
             isBrake = true;

@@ -4,6 +4,7 @@
 // adapts its speed cap to the player's position, and puts itself back on the track when stuck.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/RayCache.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/bike/TrackRescue.h"
 #include "game/gamedata/GameEnums.h"
@@ -16,6 +17,7 @@ namespace eng {
 class Transform;
 class RigidBody;
 class MeshRenderer;
+class PhysicsWorld;
 } // namespace eng
 class MotorController;
 
@@ -108,16 +110,26 @@ private:
     void measureBends();
     float sidewaysGrip() const;
     void changeRoad();
-    // A ray from inside this bike: its own colliders are not obstacles.
-    bool castFromBike(eng::Vec3 origin, eng::Vec3 dir, float dist, std::uint32_t mask) const;
+    // A ray from inside this bike: its own colliders are not obstacles. With a cache, the casts
+    // take the static triangles from it.
+    bool castFromBike(eng::Vec3 origin, eng::Vec3 dir, float dist, std::uint32_t mask,
+                      eng::RayCache* cache = nullptr) const;
+    bool raycast(eng::Vec3 origin, eng::Vec3 dir, eng::RaycastHit* hit, float dist, std::uint32_t mask,
+                 eng::RayCache* cache = nullptr, const eng::RigidBody* exclude = nullptr) const;
     float bikeSpeed() const;
 
     eng::RigidBody* _rb = nullptr;
     std::vector<eng::MeshRenderer*> _renderers;
     static const std::vector<eng::Vec3> _noLine;
     int _resets = 0, _falls = 0;
-    // Radius of each lane line at each waypoint, by lane value.
+    // Radius of each lane line at each waypoint, and the ground length of the segment from it
+    // to the next, by lane value.
     std::array<std::vector<float>, 3> _bendRadius;
+    std::array<std::vector<float>, 3> _segmentLength;
+    // The world the rays of this step go to, looked up once per step (null outside a step).
+    eng::PhysicsWorld* _stepWorld = nullptr;
+    // The static walls around the brake look-ahead, kept from step to step.
+    mutable eng::RayCache _brakeRay;
     TrackRescue::Watch _onRoad;
     // A wrong-way or hard-lean cap is in force; `_heldCap` is the cap it replaced.
     bool _capHeld = false;

@@ -5,6 +5,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/MappedTriangleMeshShape.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayCache.h"
 #include "engine/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,19 @@ TEST_F(Queries, LayerMasksAndTriggersFilterHits) {
     EXPECT_EQ(hit.transform(), &body->transform());
     EXPECT_EQ(hit.object()->name(), "seat");
     EXPECT_FALSE(Physics::raycast({0, 1, -20}, {0, 0, 1}, &hit, 15.f, LayerMask::getMask({"Moto"})));
+    // A body left out (the caster's own) is passed through, with or without a kept neighbourhood.
+    PhysicsWorld& world = *PhysicsWorld::current();
+    RayCache cache;
+    const auto q = QueryTriggerInteraction::UseGlobal;
+    for (bool cached : {false, true}) {
+        const std::uint32_t all = DEFAULT_RAYCAST_LAYERS;
+        ASSERT_TRUE(cached ? world.raycast({0, 1, -20}, {0, 0, 1}, &hit, 100.f, all, cache, q, body)
+                           : world.raycast({0, 1, -20}, {0, 0, 1}, &hit, 100.f, all, q, body));
+        EXPECT_EQ(hit.collider, wall) << cached;
+        ASSERT_TRUE(cached ? world.raycast({0, 1, -20}, {0, 0, 1}, &hit, 100.f, all, cache, q, nullptr)
+                           : world.raycast({0, 1, -20}, {0, 0, 1}, &hit, 100.f, all, q, nullptr));
+        EXPECT_EQ(hit.rigidbody(), body) << cached;
+    }
 }
 
 TEST_F(Queries, ARayForBodyLayersOnlyPassesTheLevelAndSeesAStaticThatJoinsThoseLayers) {
@@ -191,6 +205,66 @@ TEST_F(Queries, ARepeatedRayFindsAPostBesideATurnedMesh) {
         EXPECT_EQ(hit.collider, post) << "from z " << z;
         EXPECT_NEAR(hit.distance, 3.5f - z, 0.01f) << "from z " << z;  // Bullet's cast of a curved shape
     }
+}
+
+// A ray that keeps its own neighbourhood (a rider's look-ahead) as it moves on a step at a time,
+// turns, and meets a turned ramp of triangles, a wall that moves and goes, and a body that crosses
+// it: every cast gives the nearest hit the world's trees give, though it gathers only now and then.
+TEST_F(Queries, ARayWithItsOwnCacheAnswersAsTheWorldsTreesDoAsItMoves) {
+    const std::uint32_t mask = LayerMask::getMask({"Default", "Road"});
+    Object* ramp = e->createObject("ramp");
+    ramp->transform().setPosition({3.1f, 0.37f, -7.3f});
+    ramp->transform().setEulerAngles({7.f, 33.f, -4.f});
+    ramp->addComponent<MeshCollider>()->setMesh(gridMesh(3.f, 5, 0.f));
+    Object* mover = e->createObject("mover");  // a kinematic body on the layer the ray looks for
+    mover->transform().setPosition({0.3f, 1.f, 40.f});
+    mover->addComponent<BoxCollider>()->setSize({1.f, 1.f, 1.f});
+    mover->addComponent<RigidBody>()->setIsKinematic(true);
+    e->frame();
+    RayCache ahead, down;
+    int casts = 0, seen[3] = {0, 0, 0};  // the wall, the body, anything else
+    auto expectSameAsTrees = [&](Vec3 from, Vec3 dir, float dist, RayCache& cache, const char* when) {
+        RaycastHit hit;
+        std::vector<RaycastHit> all;
+        const bool hits = Physics::raycast(from, dir, &hit, dist, mask, cache);
+        ++casts;
+        Physics::raycastAll(from, dir, all, dist, mask);
+        ASSERT_EQ(hits, !all.empty()) << when << " from " << from.x << " " << from.z;
+        if (!hits) return;
+        EXPECT_EQ(hit.collider, all.front().collider) << when << " from z " << from.z;
+        EXPECT_NEAR(hit.distance, all.front().distance, 1e-5f) << when << " from z " << from.z;
+        EXPECT_LT(glm::length(hit.normal - all.front().normal), 1e-5f) << when << " from z " << from.z;
+        EXPECT_EQ(hit.triangleIndex, all.front().triangleIndex) << when << " from z " << from.z;
+    };
+    for (int i = 0; i < 200; ++i) {
+        const float z = -24.f + 0.2f * static_cast<float>(i);
+        const float yaw = 0.4f * std::sin(0.05f * static_cast<float>(i));  // weaving as a rider does
+        const Vec3 at{0.3f + 2.5f * std::sin(0.03f * static_cast<float>(i)), 1.f, z};
+        if (i == 120) {  // the wall steps nearer, later it goes; the body comes into the ray's path
+            wall->object().transform().setPosition({0, 1, 8});
+            wall->syncTransform();
+            mover->transform().setPosition({at.x, 1.f, z + 6.f});
+            e->frame();
+        }
+        if (i == 170) {
+            wall->setEnabled(false);
+            e->frame();
+        }
+        expectSameAsTrees(at, {std::sin(yaw), 0.f, std::cos(yaw)}, 12.f, ahead, "look-ahead");
+        expectSameAsTrees(at + Vec3(2.9f, 0.f, 0.f), {0.13f, -1.f, 0.21f}, 3.f, down, "down to the ramp");
+        RaycastHit hit;
+        if (Physics::raycast(at, {std::sin(yaw), 0.f, std::cos(yaw)}, &hit, 12.f, mask, ahead))
+            ++seen[hit.collider == wall ? 0 : hit.rigidbody() ? 1 : 2];
+    }
+    EXPECT_GT(seen[0], 10) << "the wall";
+    EXPECT_GT(seen[1], 10) << "the body";
+    EXPECT_LT(ahead.wideGathers() * 4, casts / 2) << "the kept neighbourhood is used";
+    EXPECT_LT(down.wideGathers() * 4, casts / 2);
+    // Forgotten, it gathers again at once.
+    const long long before = ahead.wideGathers();
+    ahead.clear();
+    expectSameAsTrees({0.3f, 1.f, 0.f}, {0, 0, 1}, 12.f, ahead, "after clear");
+    EXPECT_EQ(ahead.wideGathers(), before + 1);
 }
 
 TEST_F(Queries, RaycastAllIsNearestFirst) {

@@ -6,6 +6,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RigidBody.h"
 #include "game/bike/AIControl.h"
+#include "game/bike/BikeTuning.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/bike/MotorController.h"
 
@@ -201,4 +202,54 @@ TEST_F(BikeFixture, AComputerRiderBrakesForTheBendAheadToTheSpeedItAllows) {
     EXPECT_LT(inBend, allowed * 1.1f) << "allowed " << allowed;
     EXPECT_GT(onStraight, allowed + 25.f) << "allowed " << allowed;
     EXPECT_EQ(b.ai->resetCount(), 0);
+}
+
+// The bend speed limit against its definition (every waypoint within the stopping horizon, none
+// left out) on a line whose bends tighten one after another, from places and speeds where the
+// tightest bend is near, far, or beyond the horizon.
+TEST_F(BikeFixture, TheBendSpeedLimitIsTheLowestOfEveryWaypointWithinTheStoppingHorizon) {
+    TestBike b = addBike(9, true);
+    steps(2);
+    ASSERT_TRUE(b.ctrl->wheelsBuilt());
+    std::vector<eng::Vec3> line;
+    eng::Vec3 p(0.f, 0.f, 0.f);
+    float heading = 0.f;
+    for (int i = 0; i < 160; ++i) {
+        line.push_back(p);
+        const float radius = i < 20 ? 1e5f : std::max(12.f, 400.f - 6.f * static_cast<float>(i - 20));
+        heading += 4.f / radius;
+        p += 4.f * eng::Vec3(std::sin(heading), 0.f, std::cos(heading));
+    }
+    b.ctrl->mWayPoints = b.ctrl->lWayPoints = b.ctrl->rWayPoints = line;
+    b.ctrl->wayPointsCount = static_cast<int>(line.size());
+    b.ai->init();
+    b.ai->currentRoad = CurrentRoad::Mid;
+    const float grip = b.ctrl->wheelData()[0].wheelCol->grip.maxSidewaysCoefficient;
+    auto limitByDefinition = [&] {
+        const int n = static_cast<int>(line.size());
+        const float aLat = b.ai->cornerGripRatio * grip * 9.81f;
+        const float aBrake = std::max(1.f, b.ai->brakeGripRatio * BikeTuning::brakeGrip(b.ctrl->brakeTorque) * 9.81f);
+        const float v = b.ctrl->speed / 3.6f;
+        const float horizon = v * v / (2.f * aBrake) + 20.f;
+        const int cur = ((b.ai->currentTargetCursor % n) + n) % n;
+        float best = std::sqrt(aLat * b.ai->bendRadius(CurrentRoad::Mid, cur - 1));
+        float d = glm::length(eng::math::groundPlane(line[static_cast<size_t>(cur)] - b.object->transform().position()));
+        for (int k = 0; k < n && d < horizon; ++k) {
+            const int j = (cur + k) % n;
+            best = std::min(best, std::sqrt(aLat * b.ai->bendRadius(CurrentRoad::Mid, j) + 2.f * aBrake * d));
+            d += glm::length(eng::math::groundPlane(line[static_cast<size_t>((j + 1) % n)] - line[static_cast<size_t>(j)]));
+        }
+        return best * 3.6f;
+    };
+    int limited = 0;
+    for (int cursor : {1, 10, 25, 40, 60, 80, 100, 120, 140, 155})
+        for (float speed : {0.f, 40.f, 90.f, 150.f, 220.f, 300.f}) {
+            b.ai->currentTargetCursor = cursor;
+            b.object->transform().setPosition(line[static_cast<size_t>(cursor - 1)] + eng::Vec3(0.7f, 0.f, 0.f));
+            b.ctrl->speed = speed;
+            const float want = limitByDefinition();
+            EXPECT_EQ(b.ai->bendSpeedLimit(), want) << "cursor " << cursor << " at " << speed << " km/h";
+            limited += want < speed;
+        }
+    EXPECT_GT(limited, 5) << "some of the cases are over the limit";
 }
