@@ -58,6 +58,7 @@ void MotorController::start() {
     willPassHalfWay = true;
     isWrongDirection = false;
     if (motoSteer) steerRot = motoSteer->localRotation();
+    steerRest = m::eulerAngles(steerRot);
     buildWheels();
     motoAngleZLerpSpeed = isAI ? 0.005f : 0.01f;
     if (isPlayer() && BikeRaceHost::instance)
@@ -186,6 +187,7 @@ void MotorController::reset() {
     }
     setAngularDrag();
     if (motoSteer) steerRot = motoSteer->localRotation();
+    steerRest = m::eulerAngles(steerRot);
     for (WheelData& w : wheels) {
         if (w.wheelCol) {
             w.wheelCol->motorTorque = 0.f;

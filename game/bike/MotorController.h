@@ -134,6 +134,9 @@ public:
     // The track lines are usable (a missing or malformed file leaves the bike parked).
     bool hasTrack() const { return wayPointsCount >= 3; }
     bool wheelsBuilt() const { return flag; }
+    // The bike's Euler angles (eng::math::eulerAngles) for its rotation now. The drive, its lean
+    // and the computer rider all read them each step; they are worked out once per rotation.
+    const eng::Vec3& bodyAngles();
     const std::array<WheelData, 2>& wheelData() const { return wheels; }
     eng::RigidBody* rigidBody() const { return rb; }
     float shiftDelayUntil() const { return shiftDelay; }
@@ -161,6 +164,10 @@ private:
     eng::Vec3 originPos{0.f};
     eng::Quat originAngle{1, 0, 0, 0};
     eng::Quat steerRot{1, 0, 0, 0};
+    eng::Vec3 steerRest{0.f};  // steerRot's Euler angles
+    std::array<float, 4> anglesOf{};
+    eng::Vec3 angles{0.f};
+    bool anglesKnown = false;
     float wantedRPM = 0.f, curTorque = 0.f, newTorque = 0.f, curTorqueCol = 0.f, speedRpm = 0.f;
     int driverWheels = 0, efficiencyIndex = 0;
     float curRotation = 0.f;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using eng::Vec3;
 namespace m = eng::math;
@@ -99,6 +100,19 @@ void MotorController::fixedUpdate() {
     drive();
 }
 
+const Vec3& MotorController::bodyAngles() {
+    // Keyed by the rotation's exact bits, as the shared cache of eulerAngles is.
+    std::array<float, 4> q;
+    const eng::Quat r = transform().rotation();
+    std::memcpy(q.data(), &r[0], sizeof q);
+    if (!anglesKnown || std::memcmp(q.data(), anglesOf.data(), sizeof q) != 0) {
+        anglesOf = q;
+        angles = m::eulerAngles(r);
+        anglesKnown = true;
+    }
+    return angles;
+}
+
 void MotorController::drive() {
     if (!flag || !rb) return;
     fixedTimeDelta = eng::Time::fixedDeltaTime();
@@ -114,19 +128,18 @@ void MotorController::drive() {
     if (motoSteer && front.wheelCol) {
         const float y = m::lerpAngle(m::eulerAngles(motoSteer->localRotation()).y, front.wheelCol->steerAngle,
                                      timeDelta * colTurnSpeed);
-        const Vec3 rest = m::eulerAngles(steerRot);
-        motoSteer->setLocalRotation(m::euler(rest.x, y, rest.z));
+        motoSteer->setLocalRotation(m::euler(steerRest.x, y, steerRest.z));
     }
 
     // Lean into the turn, a little more the faster the bike goes.
     {
         const float r = m::clamp01(motoMaxSpeed > 0.f ? speed / motoMaxSpeed : 0.f);
         const float target = steer < -0.02f ? maxRotationAngle * r : steer > 0.02f ? -maxRotationAngle * r : 0.f;
-        const Vec3 e = m::eulerAngles(rb->rotation());
+        const Vec3 e = bodyAngles();
         const float z = m::lerpAngle(e.z, target, motoAngleZLerpSpeed);
         if (std::fabs(m::deltaAngle(e.z, z)) > 1e-5f) rb->setRotation(m::euler(e.x, e.y, z));
         if (isPlayer()) {
-            const float zr = m::eulerAngles(rb->rotation()).z;
+            const float zr = bodyAngles().z;
             const bool hardLean = (zr > 10.f && zr < 90.f) || (zr > 300.f && zr < 350.f);
             currentMaxSpeed = hardLean ? motoMaxSpeed * benRoadSpeedRatio : motoMaxSpeed;
         }
