@@ -160,8 +160,8 @@ eng::Object* buildModel(int index, eng::Object* parent, BikeModels::Parts* showP
     eng::RigidBody* rb = showParts ? nullptr : bike->addComponent<eng::RigidBody>();
     if (rb) rb->setMass(150.f);
     // Discrete: the continuous sweep of this low-slung body (its centre of mass sits a hand above
-    // the road) catches the road itself at speed and stalls the bike. At 100 Hz a bike moves less
-    // than half its length per step even at 300 km/h, so walls are not passed through.
+    // the road) catches the road itself at speed and stalls the bike. At 50 Hz a bike moves 1.7 m
+    // per step at 300 km/h, less than its own length, so walls are not passed through.
     if (rb) rb->setCollisionDetectionMode(eng::CollisionDetectionMode::Discrete);
 
     // The bike's origin sits at wheel-axle height; the rear axle is at z = 0 - wheelbase / 2.

@@ -58,8 +58,10 @@ void MotorController::start() {
     willPassHalfWay = true;
     isWrongDirection = false;
     if (motoSteer) steerRot = motoSteer->localRotation();
+    steerRest = m::eulerAngles(steerRot);
+    steerYaw = steerRest.y;
     buildWheels();
-    motoAngleZLerpSpeed = isAI ? 0.005f : 0.01f;
+    motoAngleZLerpSpeed = isAI ? AI_LEAN_RATE : PLAYER_LEAN_RATE;
     if (isPlayer() && BikeRaceHost::instance)
         if (BikeEngineAudio* a = BikeRaceHost::instance->engineAudio()) engineAudio = a;
     flag = rb && wheels[0].wheelCol && wheels[1].wheelCol;
@@ -158,7 +160,7 @@ void MotorController::complete() {
 }
 
 void MotorController::reset() {
-    motoAngleZLerpSpeed = isAI ? 0.002f : 0.01f;
+    motoAngleZLerpSpeed = isAI ? AI_RESET_LEAN_RATE : PLAYER_LEAN_RATE;
     flag = false;
     hasCompleteRace = isCrash = false;
     curTorque = 0.f;
@@ -186,6 +188,8 @@ void MotorController::reset() {
     }
     setAngularDrag();
     if (motoSteer) steerRot = motoSteer->localRotation();
+    steerRest = m::eulerAngles(steerRot);
+    steerYaw = steerRest.y;
     for (WheelData& w : wheels) {
         if (w.wheelCol) {
             w.wheelCol->motorTorque = 0.f;

@@ -134,6 +134,9 @@ public:
     // The track lines are usable (a missing or malformed file leaves the bike parked).
     bool hasTrack() const { return wayPointsCount >= 3; }
     bool wheelsBuilt() const { return flag; }
+    // The bike's Euler angles (eng::math::eulerAngles) for its rotation now. The drive, its lean
+    // and the computer rider all read them each step; they are worked out once per rotation.
+    const eng::Vec3& bodyAngles();
     const std::array<WheelData, 2>& wheelData() const { return wheels; }
     eng::RigidBody* rigidBody() const { return rb; }
     float shiftDelayUntil() const { return shiftDelay; }
@@ -150,6 +153,12 @@ private:
     void buildWheel(WheelData& w, eng::Transform* visual, eng::Transform* axle, float lock, bool driven);
     void groundEffects(WheelData& w, eng::Vec3& wheelLocalPos);
     void steerWheel(WheelData& w);
+    // Sets the body's roll rate (about its forward axis) for this step: the lean's easing from
+    // `roll` towards `target` (degrees), less what the last step added beyond the plan, changed
+    // by at most what the rider can.
+    void leanTowards(float roll, float target);
+    // The roll (degrees, left positive) of the road under the grounded wheels; 0 in the air.
+    float roadBank() const;
     void engineSound();
     void applyGovernor();
     eng::Routine rebuildNextFrame();
@@ -161,11 +170,36 @@ private:
     eng::Vec3 originPos{0.f};
     eng::Quat originAngle{1, 0, 0, 0};
     eng::Quat steerRot{1, 0, 0, 0};
+    eng::Vec3 steerRest{0.f};  // steerRot's Euler angles
+    float steerYaw = 0.f;      // the steering head's yaw (degrees) as last set
+    std::array<float, 4> anglesOf{};
+    eng::Vec3 angles{0.f};
+    bool anglesKnown = false;
+    float sharesFor = 0.f, rpmShare = 0.f, torqueShare = 0.f;  // the follow rates' shares of one step
+    float rollPlan = 0.f;  // rad/s: the roll rate the last step was to integrate
+    double rollPlanAt = -1e9;  // the step time it was made at
     float wantedRPM = 0.f, curTorque = 0.f, newTorque = 0.f, curTorqueCol = 0.f, speedRpm = 0.f;
     int driverWheels = 0, efficiencyIndex = 0;
     float curRotation = 0.f;
     float shiftDelay = 0.f, now = 0.f;
-    float motoAngleZLerpSpeed = 0.01f;
+    // The lean's easing rates per second: 1 %, 0.5 % and 0.2 % of the gap per 0.01 s (time
+    // constants 1, 2 and 5 s) for the player, a computer rider and one put back after a reset.
+    // The wanted engine speed and the steering eased while braking follow their targets at 10.5
+    // per second (a tenth of the gap per 0.01 s, time constant 0.095 s); the drive torque creeps
+    // towards the engine's at 0.60 per second (0.6 % per 0.01 s, time constant 1.66 s); the engine
+    // sound's volume moves 2 per second.
+    static constexpr float RPM_FOLLOW_RATE = 10.5361f;
+    static constexpr float TORQUE_CREEP_RATE = 0.601807f;
+    static constexpr float VOLUME_RATE = 2.f;
+    // The most the rider changes the body's roll rate by, in degrees per second each second: twice
+    // the tyres' roll push in a hard bend, far less than a knock from a wall or another bike.
+    static constexpr float RIDER_ROLL_ACCEL = 80.f;
+    // The steepest bank (degrees) the bike is tilted with; the tracks bank their bends by less.
+    static constexpr float MAX_ROAD_BANK = 15.f;
+    static constexpr float PLAYER_LEAN_RATE = 1.00503f;
+    static constexpr float AI_LEAN_RATE = 0.501254f;
+    static constexpr float AI_RESET_LEAN_RATE = 0.200200f;
+    float motoAngleZLerpSpeed = PLAYER_LEAN_RATE;
     eng::Vec3 shiftCentre{0.f, -0.25f, 0.f};
     eng::Vec3 appliedCentre{1e9f};
     eng::Vec2 targetToPreviousDirection{0.f}, targetToMotoDirection{0.f}, previousTotargetDirection{0.f},

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using eng::Vec3;
 namespace m = eng::math;
@@ -99,10 +100,28 @@ void MotorController::fixedUpdate() {
     drive();
 }
 
+const Vec3& MotorController::bodyAngles() {
+    // Keyed by the rotation's exact bits, as the shared cache of eulerAngles is.
+    std::array<float, 4> q;
+    const eng::Quat r = transform().rotation();
+    std::memcpy(q.data(), &r[0], sizeof q);
+    if (!anglesKnown || std::memcmp(q.data(), anglesOf.data(), sizeof q) != 0) {
+        anglesOf = q;
+        angles = m::eulerAngles(r);
+        anglesKnown = true;
+    }
+    return angles;
+}
+
 void MotorController::drive() {
     if (!flag || !rb) return;
     fixedTimeDelta = eng::Time::fixedDeltaTime();
     timeDelta = eng::Time::deltaTime();
+    if (fixedTimeDelta != sharesFor) {
+        sharesFor = fixedTimeDelta;
+        rpmShare = 1.f - std::exp(-RPM_FOLLOW_RATE * fixedTimeDelta);
+        torqueShare = 1.f - std::exp(-TORQUE_CREEP_RATE * fixedTimeDelta);
+    }
 
     // The weight shift decided last step.
     if (shiftCentre != appliedCentre) {
@@ -112,22 +131,24 @@ void MotorController::drive() {
 
     WheelData& front = wheels[0];
     if (motoSteer && front.wheelCol) {
-        const float y = m::lerpAngle(m::eulerAngles(motoSteer->localRotation()).y, front.wheelCol->steerAngle,
-                                     timeDelta * colTurnSpeed);
-        const Vec3 rest = m::eulerAngles(steerRot);
-        motoSteer->setLocalRotation(m::euler(rest.x, y, rest.z));
+        // The yaw set last step is kept rather than read back out of the rotation.
+        steerYaw = m::lerpAngle(steerYaw, front.wheelCol->steerAngle, timeDelta * colTurnSpeed);
+        motoSteer->setLocalRotation(m::euler(steerRest.x, steerYaw, steerRest.z));
     }
 
-    // Lean into the turn, a little more the faster the bike goes.
+    // Lean into the turn, a little more the faster the bike goes, from upright on the road under
+    // the wheels (a banked bend tilts the bike with it). The rider owns the roll: the lean closes
+    // 1 - exp(-k dt) of its gap each step (k = motoAngleZLerpSpeed per second), given as the
+    // body's roll rate, and what the tyres' side forces added to that rate over the last step is
+    // taken back in this one. Left in the body, it built up over longer steps faster than the
+    // easing returned it, and at 60 Hz a bike leaned out of its bends.
     {
         const float r = m::clamp01(motoMaxSpeed > 0.f ? speed / motoMaxSpeed : 0.f);
         const float target = steer < -0.02f ? maxRotationAngle * r : steer > 0.02f ? -maxRotationAngle * r : 0.f;
-        const Vec3 e = m::eulerAngles(rb->rotation());
-        const float z = m::lerpAngle(e.z, target, motoAngleZLerpSpeed);
-        if (std::fabs(m::deltaAngle(e.z, z)) > 1e-5f) rb->setRotation(m::euler(e.x, e.y, z));
+        const Vec3 e = bodyAngles();
+        if (fixedTimeDelta > 0.f) leanTowards(e.z, roadBank() + target);
         if (isPlayer()) {
-            const float zr = m::eulerAngles(rb->rotation()).z;
-            const bool hardLean = (zr > 10.f && zr < 90.f) || (zr > 300.f && zr < 350.f);
+            const bool hardLean = (e.z > 10.f && e.z < 90.f) || (e.z > 300.f && e.z < 350.f);
             currentMaxSpeed = hardLean ? motoMaxSpeed * benRoadSpeedRatio : motoMaxSpeed;
         }
     }
@@ -153,7 +174,7 @@ void MotorController::drive() {
         if (speed < -10.f * gears[0]) accel = -accel;
     }
 
-    wantedRPM = 0.1f * maxRPM * accel + 0.9f * wantedRPM;
+    wantedRPM += (maxRPM * accel - wantedRPM) * rpmShare;
 
     speedRpm = 0.f;
     driverWheels = 0;
@@ -221,7 +242,7 @@ void MotorController::drive() {
             } else {
                 curTorqueCol = torque;
                 if (!brake && (newTorque > curTorqueCol || newTorque < 0.f))
-                    torque = curTorqueCol + (newTorque - curTorqueCol) * 0.006f;
+                    torque = curTorqueCol + (newTorque - curTorqueCol) * torqueShare;
             }
             wheelLocalPos = w.axle ? w.axle->localPosition() : Vec3(0.f);
             if (goodDevice) groundEffects(w, wheelLocalPos);
@@ -236,6 +257,47 @@ void MotorController::drive() {
                              motoTorque, brakeTorque);
     applyGovernor();
     engineSound();
+}
+
+float MotorController::roadBank() const {
+    Vec3 n(0.f);
+    eng::WheelHit hit;
+    for (const WheelData& w : wheels)
+        if (w.wheelCol && w.wheelCol->getGroundHit(hit)) n += hit.normal;
+    // The road's normal as a roll about the forward axis: from the level upright (Ry * Rx * UP),
+    // positive to the left as the body's roll is.
+    const Vec3 fwd = transform().forward();
+    const Vec3 right = glm::cross(m::UP, fwd);
+    const float rl = glm::length(right);
+    if (glm::dot(n, n) < 1e-6f || rl < 1e-4f) return 0.f;
+    const Vec3 level = right / rl;
+    const float bank = std::atan2(-glm::dot(n, level), glm::dot(n, glm::cross(fwd, level))) * m::RAD2DEG;
+    // A wheel against a kerb or a wall reads a steep face, not a bank to lean with.
+    return m::clamp(bank, -MAX_ROAD_BANK, MAX_ROAD_BANK);
+}
+
+void MotorController::leanTowards(float roll, float target) {
+    // The body's rotation is Ry * Rx * Rz, so its angular velocity is y' UP + x' right + z' F with
+    // F its forward axis and right level: the roll rate z' is read from w.F and w.UP, and only it
+    // is changed.
+    const Vec3 fwd = transform().forward();
+    const Vec3 w = rb->angularVelocity();
+    const float c = fwd.y;  // UP . F
+    const float rollRate = (glm::dot(w, fwd) - c * w.y) / std::max(1.f - c * c, 1e-3f);
+    // Only a plan made in the step just before is compared (not one from before a crash).
+    const double now = eng::Time::time();
+    const bool planned = std::fabs(now - rollPlanAt - fixedTimeDelta) < 0.5 * fixedTimeDelta;
+    const float push = planned ? rollRate - rollPlan : 0.f;
+    const float share = 1.f - std::exp(-motoAngleZLerpSpeed * fixedTimeDelta);
+    const float want = m::deltaAngle(roll, target) * share * m::DEG2RAD / fixedTimeDelta - push;
+    // The body's angular drag takes its share of the rate before the step integrates it; the
+    // rider changes what is left by at most RIDER_ROLL_ACCEL, so a wall or a bike that rolls the
+    // body harder than the tyres do still throws it over.
+    const float kept = std::max(1.f - rb->angularDrag() * fixedTimeDelta, 1e-3f);
+    const float reach = RIDER_ROLL_ACCEL * m::DEG2RAD * fixedTimeDelta;
+    rollPlan = rollRate * kept + m::clamp(want - rollRate * kept, -reach, reach);
+    rollPlanAt = now;
+    rb->setAngularVelocity(w + fwd * (rollPlan / kept - rollRate));
 }
 
 void MotorController::groundEffects(WheelData& w, Vec3& localPos) {
@@ -300,7 +362,7 @@ void MotorController::steerWheel(WheelData& w) {
     const float s = w.wheelCol->steerAngle;
     if (brake) {
         if (isAI) w.maxSteer = 30.f;
-        w.wheelCol->steerAngle = s + (steer * w.maxSteer * steerRatio - s) * 0.1f;
+        w.wheelCol->steerAngle = s + (steer * w.maxSteer * steerRatio - s) * rpmShare;
     } else {
         const float lock = isAI ? 30.f : (speed <= smallSteerAngleSpeed ? lowSpeedSteerAngle : highSpeedSteerAngle);
         maxSteerAngle = lock;
@@ -357,7 +419,7 @@ void MotorController::engineSound() {
     if (accel > 0.f) {
         engineAudio->setPitch(std::clamp((motorRPM - idleRPM) / (gearUpRpm - idleRPM) + 0.5f, minPitch, maxPitch));
         const float v = engineAudio->volume();
-        engineAudio->setVolume(std::fabs(volumn - v) <= 0.02f ? volumn : v + (volumn > v ? 0.02f : -0.02f));
+        engineAudio->setVolume(m::moveTowards(v, volumn, VOLUME_RATE * fixedTimeDelta));
     } else {
         engineAudio->setPitch(std::clamp(speed / motoMaxSpeed + 0.5f, minPitch, maxPitch));
     }

@@ -67,7 +67,9 @@ TEST_F(Events, ContactBeginsAndEndsOnceForBothSidesWithItsDetails) {
     const Collision& c = b->getComponent<Recorder>()->lastEnter;
     ASSERT_GE(c.contactCount(), 1);
     EXPECT_NEAR(c.contacts[0].normal.y, 1.f, 1e-3f);  // from the floor towards the ball
-    EXPECT_NEAR(c.contacts[0].point.y, 0.f, 0.05f);
+    // The contact is found after the step that brought the ball into the floor: within one step's
+    // travel of its surface.
+    EXPECT_NEAR(c.contacts[0].point.y, 0.f, std::fabs(c.relativeVelocity.y) * PHYSICS_STEP);
     EXPECT_LT(c.relativeVelocity.y, -4.f);
     EXPECT_EQ(c.rigidbody, nullptr);
     EXPECT_TRUE(g_events.size() == 2u);  // resting contact does not flicker

@@ -282,9 +282,9 @@ TEST(WheelGround, ABrakedBikeRidesAlongOnAMovingPlatform) {
     kb->setIsKinematic(true);
     Bike b = addBike(*e, {0.f, 0.35f, 0.f});
     for (WheelCollider* w : {b.front, b.rear}) w->brakeTorque = 500.f;
-    e->runFrames(100);
+    e->runFrames(PHYSICS_RATE);  // a second to settle, then two riding along
     float offset = b.root->transform().position().x - deck->transform().position().x;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2 * PHYSICS_RATE; ++i) {
         kb->movePosition(deck->transform().position() + Vec3(PHYSICS_STEP, 0.f, 0.f));  // 1 m/s sideways
         e->frame();
     }

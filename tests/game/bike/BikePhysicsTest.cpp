@@ -106,6 +106,36 @@ TEST_F(BikeFixture, TheBikeLeansIntoTheSteering) {
     EXPECT_GT(std::fabs(b.ctrl->wheelData()[0].wheelCol->steerAngle), 0.f);
 }
 
+// The rider's lean is eased per second and the tyres' roll is not left to build up, so a bike
+// in a bend leans into it, without wobbling out of it, at any step length.
+TEST_F(BikeFixture, TheLeanIntoABendIsTheSameAtAnyStepLength) {
+    float leanAt100 = 0.f;
+    for (int rate : {100, 60, 50}) {
+        const float dt = 1.f / static_cast<float>(rate);
+        engine.reset();
+        clock = std::make_shared<eng::ManualClock>(dt);
+        engine = std::make_unique<eng::Engine>(eng::EngineConfig{clock, dt});
+        loop = TestLoop::build(*engine);
+        TestBike b = addBike(2, false);
+        b.ctrl->applyAttributes(150.f, 250.f, 500.f);
+        host.speedValue = 1.f;
+        host.direction = 0.f;
+        engine->runFrames(3 * rate);
+        host.direction = -1.f;
+        float least = 1e9f;
+        for (int i = 0; i < rate; ++i) {
+            engine->runFrames(1);
+            const float roll = m::deltaAngle(0.f, m::eulerAngles(b.object->transform().rotation()).z);
+            if (i >= rate / 4) least = std::min(least, roll);
+        }
+        const float lean = m::deltaAngle(0.f, m::eulerAngles(b.object->transform().rotation()).z);
+        EXPECT_GT(least, 0.05f) << rate << " Hz: the bike leans out of the bend";
+        EXPECT_LE(lean, b.ctrl->maxRotationAngle) << rate << " Hz";
+        if (rate == 100) leanAt100 = lean;
+        else EXPECT_NEAR(lean, leanAt100, 0.1f) << rate << " Hz against 100 Hz";
+    }
+}
+
 TEST_F(BikeFixture, CursorsAdvanceSeveralInOneFrameAndRetreatBackwards) {
     TestBike b = addBike(0, false);
     steps(2);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <set>
 
 namespace {
@@ -110,7 +112,8 @@ TEST_F(TrackModelTest, EveryRoadEdgeHasGroundOrAWall) {
         const TrackInfo& info = TrackData::allTrack[static_cast<size_t>(id)];
         eng::Object* track = eng::Resources::instantiate("track/" + info.name);
         ASSERT_NE(track, nullptr);
-        e.runFrames(1);
+        // Frames until one physics step has run and put the track's colliders into the world.
+        e.runFrames(static_cast<int>(std::ceil(eng::PHYSICS_STEP * 60.f)));
         std::vector<std::string> holes = edgeHoles(id);
         std::string list;
         for (size_t i = 0; i < holes.size() && i < 8; ++i) list += holes[i] + "; ";
