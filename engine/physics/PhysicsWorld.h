@@ -13,11 +13,11 @@
 // (see ContactEvents.cpp). Events reach every live component of those objects, disabled ones
 // included, so that a switched-off controller can still be woken by a contact.
 //
-// Step length: the engine's fixed step, 0.01 s by default (RECOMMENDED_FIXED_STEP). The bike's
-// suspension (150 kg, 7000 N/m over 0.05 m travel) wants sqrt(m/k)/dt > 5, i.e. dt ≤ 20 ms, and the
-// wheel spin under the drive torque is stiffer still: 100 Hz keeps both well inside their stable
-// range and moves a 300 km/h bike 0.83 m per step, less than its own length. Longer steps than
-// 0.02 s are logged once.
+// Step length: the engine's fixed step, eng::PHYSICS_STEP (1/50 s) by default
+// (RECOMMENDED_FIXED_STEP). The bike's suspension (150 kg, 7000 N/m over 0.05 m travel) wants
+// sqrt(m/k)/dt > 5, i.e. dt ≤ 20 ms: 50 Hz keeps it and the wheel spin under the drive torque
+// inside their stable range and moves a 300 km/h bike 1.7 m per step. Longer steps than 0.02 s
+// are logged once.
 //
 // Same inputs give the same results within one build: one internal step per call, objects enter
 // Bullet in a fixed order, the solver's order is not randomised and pairs are sorted.

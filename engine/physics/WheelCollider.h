@@ -23,7 +23,7 @@
 //    on it, all per step.
 //  - The load, Fx and Fy act on the body at the contact point (raised by forceAppPointDistance),
 //    the opposite on a dynamic ground body.
-// With the 0.01 s step this stays stable for a 150 kg body on 20 kg wheels, a 7000 N/m spring with
+// With the 1/50 s step this stays stable for a 150 kg body on 20 kg wheels, a 7000 N/m spring with
 // 100 N·s/m damping and 0.05 m travel, from rest to 300 km/h.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
