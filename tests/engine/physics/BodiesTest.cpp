@@ -353,12 +353,12 @@ TEST(MeshCollider, ABodyGlidesPastOneMeshPieceAndStopsAtTheNext) {
     auto* rb = b->getComponent<RigidBody>();
     rb->setUseGravity(false);
     rb->setVelocity({0.f, 0.f, 4.f});
-    for (int i = 0; i < 100; ++i) {  // a second: past the side piece, not yet at the front one
+    for (int i = 0; i < PHYSICS_RATE; ++i) {  // a second: past the side piece, not yet at the front one
         e->runFrames(1);
         ASSERT_NEAR(rb->velocity().z, 4.f, 1e-4f) << "step " << i;
         ASSERT_NEAR(b->transform().position().x, 0.f, 1e-4f) << "step " << i;
     }
-    e->runFrames(150);
+    e->runFrames(PHYSICS_RATE * 3 / 2);  // a second and a half more: it has met the front piece
     EXPECT_LT(b->transform().position().z, 8.f - 0.45f + 0.05f) << "through the front piece";
     EXPECT_GT(b->transform().position().z, 7.f);
     EXPECT_LT(rb->velocity().z, 0.5f);
