@@ -96,6 +96,10 @@ void Engine::frame() {
     }
     // Keep fixed time from running ahead of frame time by float drift.
     if (_accumulator < 0) _accumulator = 0;
+    if (t._fixedDeltaTime > 0) {
+        const float alpha = std::min(1.f, static_cast<float>(_accumulator / t._fixedDeltaTime));
+        for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->afterFixedSteps(alpha);
+    }
 
     runStarts();
     runHook(0, Component::NO_UPDATE, [](Component* c) { c->update(); });

@@ -6,7 +6,8 @@
 //   2. pending start() calls
 //   3. physics steps: the scaled frame time is added to an accumulator and drained in fixed steps
 //      (at most maximumDeltaTime's worth per frame); each step runs every fixedUpdate, then the
-//      systems' physicsStep (the physics world steps and delivers contacts and triggers)
+//      systems' physicsStep (the physics world steps and delivers contacts and triggers), then
+//      the systems' afterFixedSteps (a drawn world shows its bodies between their last two steps)
 //   4. pending start() calls of components created during the physics steps
 //   5. update
 //   6. delayed calls and routines that are due
@@ -38,6 +39,9 @@ public:
     virtual ~EngineSystem() = default;
     virtual void beginFrame() {}
     virtual void physicsStep(float /*dt*/) {}
+    // After the frame's fixed steps, before the updates: `alpha` is how far the frame's time has
+    // run into the next step (0 to 1), for drawing between the last two steps.
+    virtual void afterFixedSteps(float /*alpha*/) {}
     virtual void render() {}
     // Called after the objects of the old scene were destroyed and before the new one is built.
     virtual void sceneUnloaded() {}

@@ -26,6 +26,12 @@ public:
     void setLocalRotation(Quat q);
     Vec3 localEulerAngles() const;
     void setLocalEulerAngles(Vec3 degrees);
+    // Puts back a local pose exactly as localPosition() and localRotation() gave it (the rotation
+    // is taken as it is, not normalised again).
+    void restoreLocalPose(Vec3 p, Quat q) {
+        _localPosition = p;
+        _localRotation = q;
+    }
     Vec3 localScale() const { return _localScale; }
     void setLocalScale(Vec3 s) { _localScale = s; }
 

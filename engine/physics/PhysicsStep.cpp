@@ -322,6 +322,8 @@ void PhysicsWorld::Impl::writeBack() {
         btTransform obj = com * btTransform(btQuaternion::getIdentity(), bt::vec(-b->_com));
         Transform& t = b->transform();
         t.setPositionAndRotation(bt::vec(obj.getOrigin()), glm::normalize(bt::quat(obj.getRotation())));
+        b->_stepFromPosition = b->_writtenPosition;
+        b->_stepFromRotation = b->_writtenRotation;
         // Read back what the hierarchy made of it, so that the teleport test compares like with like.
         b->_writtenPosition = t.position();
         b->_writtenRotation = t.rotation();

@@ -61,6 +61,10 @@ public:
 
     Engine& engine() const { return _engine; }
     void physicsStep(float dt) override;
+    // Where a device draws the world, each moving body is shown between its last two steps after
+    // the frame's steps, and its step pose put back at the start of the next frame.
+    void afterFixedSteps(float alpha) override;
+    void beginFrame() override;
 
     Vec3 gravity() const;
     void setGravity(Vec3 g);
@@ -133,6 +137,7 @@ private:
 
     Engine& _engine;
     std::unique_ptr<Impl> _impl;
+    std::vector<RigidBody*> _shownOrder;  // the bodies shown between steps, parents first
 };
 
 } // namespace eng

@@ -170,6 +170,14 @@ private:
     // The object pose written after the last step, to notice teleports in between.
     Vec3 _writtenPosition{0.f};
     Quat _writtenRotation{1.f, 0.f, 0.f, 0.f};
+    // The pose at the start of the last step; a drawn frame shows the body between it and the
+    // written one, and puts the step's own local pose back before anything steps again.
+    Vec3 _stepFromPosition{0.f};
+    Quat _stepFromRotation{1.f, 0.f, 0.f, 0.f};
+    bool _shown = false;
+    int _shownDepth = 0;
+    Vec3 _keptLocalPosition{0.f}, _shownLocalPosition{0.f};
+    Quat _keptLocalRotation{1.f, 0.f, 0.f, 0.f}, _shownLocalRotation{1.f, 0.f, 0.f, 0.f};
     bool _hasMoveTarget = false;
     Vec3 _movePosition{0.f};
     Quat _moveRotation{1.f, 0.f, 0.f, 0.f};

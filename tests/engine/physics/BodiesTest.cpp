@@ -385,3 +385,44 @@ TEST(RigidBody, NonFiniteInputIsDroppedWithoutPoisoningTheWorld) {
 }
 
 } // namespace
+
+// Drawn at 60 frames a second over 50 steps a second, a gliding body is shown between its last
+// two steps: it moves on every frame, by about a frame's worth, while what is simulated stays
+// exactly that of a world nobody draws. A pose the game sets between frames is kept.
+TEST(RigidBody, ADrawnWorldShowsABodyBetweenStepsAndStepsAsAnUndrawnOne) {
+    auto drawn = makeEngine(1.0 / 60.0), plain = makeEngine(1.0 / 60.0);
+    drawn->systemInfo().graphicsDeviceAvailable = true;
+    RigidBody* bodies[2];
+    Engine* engines[2] = {drawn.get(), plain.get()};
+    for (int k = 0; k < 2; ++k) {
+        Object* b = box(*engines[k], "glider", {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, true, 10.f);
+        bodies[k] = b->getComponent<RigidBody>();
+        bodies[k]->setUseGravity(false);
+        bodies[k]->setVelocity({0.f, 0.f, 6.f});
+        bodies[k]->setAngularVelocity({0.f, 0.5f, 0.f});
+    }
+    Transform& shown = bodies[0]->transform();
+    float last = shown.position().z;
+    for (int i = 0; i < 120; ++i) {
+        drawn->runFrames(1);
+        plain->runFrames(1);
+        const float z = shown.position().z;
+        // Nothing moves before the first step, a frame and a bit in.
+        if (i >= 2) EXPECT_NEAR(z - last, 6.f / 60.f, 0.01f) << "frame " << i;
+        last = z;
+        EXPECT_EQ(bodies[0]->velocity(), bodies[1]->velocity()) << "frame " << i;
+    }
+    // No longer drawn, it shows its step pose: the undrawn world's, bit for bit.
+    drawn->systemInfo().graphicsDeviceAvailable = false;
+    drawn->runFrames(3);
+    plain->runFrames(3);
+    EXPECT_EQ(bodies[0]->position(), bodies[1]->position());
+    EXPECT_EQ(bodies[0]->rotation(), bodies[1]->rotation());
+    drawn->systemInfo().graphicsDeviceAvailable = true;
+    drawn->runFrames(1);
+    // Moved by the game between frames: the next step starts from there.
+    shown.setPosition({3.f, 0.f, 0.f});
+    drawn->runFrames(1);
+    EXPECT_NEAR(bodies[0]->position().x, 3.f, 1e-4f);
+    EXPECT_LT(bodies[0]->position().z, 1.f);
+}
