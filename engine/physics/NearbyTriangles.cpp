@@ -93,8 +93,6 @@ struct TriangleCollector : btTriangleCallback {
         w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
         w.d = w.v0.dot(w.n);
         w.tolerance = w.n.length2() * btScalar(-0.0001);
-        w.unit = w.n;
-        if (w.n.length2() > btScalar(0)) w.unit.normalize();  // a degenerate triangle is never hit
         btVector3 lo = w.v0, hi = w.v0;
         lo.setMin(w.v1);
         lo.setMin(w.v2);
@@ -265,7 +263,10 @@ void NearbyTriangles::cast(RayCallback& ray) const {
                 if (p0.cross(p1).dot(t.n) < t.tolerance) continue;
                 if (p1.cross(p2).dot(t.n) < t.tolerance) continue;
                 if (p2.cross(p0).dot(t.n) < t.tolerance) continue;
-                btVector3 n = da <= btScalar(0) ? -t.unit : t.unit;
+                // Most gathered triangles are never hit: the unit normal is worked out here.
+                btVector3 unit = t.n;
+                if (unit.length2() > btScalar(0)) unit.normalize();
+                btVector3 n = da <= btScalar(0) ? -unit : unit;
                 if (meshFrame) {
                     // Reported as the world's test reports a mesh hit: turned into world space, normalised.
                     n = t.object->getWorldTransform().getBasis() * n;
