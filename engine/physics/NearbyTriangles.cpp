@@ -88,11 +88,6 @@ struct TriangleCollector : btTriangleCallback {
             w.v1 = tr(t[1]);
             w.v2 = tr(t[2]);
         }
-        w.object = object;
-        w.index = index;
-        w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
-        w.d = w.v0.dot(w.n);
-        w.tolerance = w.n.length2() * btScalar(-0.0001);
         btVector3 lo = w.v0, hi = w.v0;
         lo.setMin(w.v1);
         lo.setMin(w.v2);
@@ -102,6 +97,14 @@ struct TriangleCollector : btTriangleCallback {
         btScalar pad = btScalar(1e-3) * (size[size.maxAxis()] + btScalar(1));
         lo -= btVector3(pad, pad, pad);
         hi += btVector3(pad, pad, pad);
+        // The tree's boxes are coarse: a world-space triangle whose bounds miss the gathered box
+        // can meet no ray the box covers, so it is not kept.
+        if (!fill.near.meshFrame && !TestAabbAgainstAabb2(lo, hi, fill.near.boxMin, fill.near.boxMax)) return;
+        w.object = object;
+        w.index = index;
+        w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
+        w.d = w.v0.dot(w.n);
+        w.tolerance = w.n.length2() * btScalar(-0.0001);
         fill.add(w, lo, hi);
     }
 };
