@@ -88,13 +88,6 @@ struct TriangleCollector : btTriangleCallback {
             w.v1 = tr(t[1]);
             w.v2 = tr(t[2]);
         }
-        w.object = object;
-        w.index = index;
-        w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
-        w.d = w.v0.dot(w.n);
-        w.tolerance = w.n.length2() * btScalar(-0.0001);
-        w.unit = w.n;
-        if (w.n.length2() > btScalar(0)) w.unit.normalize();  // a degenerate triangle is never hit
         btVector3 lo = w.v0, hi = w.v0;
         lo.setMin(w.v1);
         lo.setMin(w.v2);
@@ -104,6 +97,14 @@ struct TriangleCollector : btTriangleCallback {
         btScalar pad = btScalar(1e-3) * (size[size.maxAxis()] + btScalar(1));
         lo -= btVector3(pad, pad, pad);
         hi += btVector3(pad, pad, pad);
+        // The tree's boxes are coarse: a world-space triangle whose bounds miss the gathered box
+        // can meet no ray the box covers, so it is not kept.
+        if (!fill.near.meshFrame && !TestAabbAgainstAabb2(lo, hi, fill.near.boxMin, fill.near.boxMax)) return;
+        w.object = object;
+        w.index = index;
+        w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
+        w.d = w.v0.dot(w.n);
+        w.tolerance = w.n.length2() * btScalar(-0.0001);
         fill.add(w, lo, hi);
     }
 };
@@ -265,7 +266,10 @@ void NearbyTriangles::cast(RayCallback& ray) const {
                 if (p0.cross(p1).dot(t.n) < t.tolerance) continue;
                 if (p1.cross(p2).dot(t.n) < t.tolerance) continue;
                 if (p2.cross(p0).dot(t.n) < t.tolerance) continue;
-                btVector3 n = da <= btScalar(0) ? -t.unit : t.unit;
+                // Most gathered triangles are never hit: the unit normal is worked out here.
+                btVector3 unit = t.n;
+                if (unit.length2() > btScalar(0)) unit.normalize();
+                btVector3 n = da <= btScalar(0) ? -unit : unit;
                 if (meshFrame) {
                     // Reported as the world's test reports a mesh hit: turned into world space, normalised.
                     n = t.object->getWorldTransform().getBasis() * n;

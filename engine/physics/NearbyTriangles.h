@@ -19,8 +19,7 @@ std::uint64_t nextStaticEpoch();
 struct NearbyTriangles {
     struct Triangle {
         btVector3 v0, v1, v2;
-        btVector3 n;        // unnormalised face normal, (v1 - v0) x (v2 - v0)
-        btVector3 unit;     // n normalised
+        btVector3 n;        // unnormalised face normal, (v1 - v0) x (v2 - v0), normalised only when hit
         btScalar d = 0;     // the plane's offset along n
         btScalar tolerance = 0;  // how far outside an edge a hit may fall, as Bullet's test allows
         const btCollisionObject* object = nullptr;

@@ -247,6 +247,43 @@ TEST_F(WheelBike, RidesOverAKerbAtSpeedWithoutUpset) {
     EXPECT_NEAR(bike.root->transform().position().x, 0.f, 0.3f);
 }
 
+TEST(WheelGround, FindsEachPieceOfARoadOfManyPiecesAtSpeed) {
+    // 5 m pieces, each its own collider: a wheel whose gathered ground lost a piece would find
+    // nothing under it, or a stale one the wrong piece. 330 m at 200 km/h outruns any strip of
+    // ground gathered ahead many times over.
+    auto e = makeEngine();
+    constexpr float LENGTH = 5.f, START = -10.f;
+    constexpr int PIECES = 90;
+    std::vector<MeshCollider*> pieces;
+    for (int i = 0; i < PIECES; ++i) {
+        Object* o = e->createObject("piece");
+        o->transform().setPosition({0.f, 0.f, START + (float(i) + 0.5f) * LENGTH});
+        auto* mc = o->addComponent<MeshCollider>();
+        mc->setMesh(gridMesh(LENGTH * 0.5f, 4));
+        pieces.push_back(mc);
+    }
+    Bike b = addBike(*e, {0.f, 0.35f, 0.f});
+    e->runFrames(25);
+    setRolling(b, 200.f * KMH);
+    int checked = 0;
+    for (int step = 0; step < 300; ++step) {
+        e->frame();
+        for (WheelCollider* w : {b.front, b.rear}) {
+            WheelHit hit;
+            ASSERT_TRUE(w->getGroundHit(hit)) << "step " << step;
+            const float along = (hit.point.z - START) / LENGTH;
+            const int i = int(std::floor(along));
+            ASSERT_TRUE(i >= 0 && i < PIECES);
+            if (std::fabs(along - std::round(along)) * LENGTH < 0.05f) continue;  // on a seam
+            EXPECT_EQ(hit.collider, pieces[size_t(i)]) << "step " << step;
+            EXPECT_NEAR(hit.point.y, 0.f, 1e-4f) << "step " << step;
+            ++checked;
+        }
+    }
+    EXPECT_GT(b.root->transform().position().z, 250.f);
+    EXPECT_GT(checked, 500);
+}
+
 TEST(WheelGround, AMovingGroundBodyCarriesTheBikesWeight) {
     auto e = makeEngine();
     addGround(*e, 50.f, 5);
