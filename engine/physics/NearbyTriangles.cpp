@@ -157,6 +157,16 @@ inline unsigned meets(const NearbyTriangles::Block& b, const btVector3& lo, cons
 
 } // namespace
 
+void NearbyTriangles::makeRoom() {
+    if (triangles.capacity() != 0) return;
+    // Room for a crowded neighbourhood from the start, so that the lists do not grow (and
+    // allocate) in the middle of a race.
+    triangles.reserve(RESERVED_TRIANGLES);
+    blocks.reserve(RESERVED_TRIANGLES / 4);
+    runs.reserve(16);
+    others.reserve(16);
+}
+
 void NearbyTriangles::clear() {
     triangles.clear();
     blocks.clear();
@@ -167,14 +177,7 @@ void NearbyTriangles::clear() {
 void NearbyTriangles::gather(btCollisionWorld& world, const btVector3& rayMin, const btVector3& rayMax, float margin,
                              std::uint32_t rayMask, std::uint64_t now, bool inMeshFrame) {
     clear();
-    if (triangles.capacity() == 0) {
-        // Room for a crowded neighbourhood from the start, so that the lists do not grow (and
-        // allocate) in the middle of a race.
-        triangles.reserve(RESERVED_TRIANGLES);
-        blocks.reserve(RESERVED_TRIANGLES / 4);
-        runs.reserve(16);
-        others.reserve(16);
-    }
+    makeRoom();
     meshFrame = inMeshFrame;
     btVector3 grow(margin, margin, margin);
     boxMin = rayMin - grow;
@@ -187,12 +190,7 @@ void NearbyTriangles::gather(btCollisionWorld& world, const btVector3& rayMin, c
 
 void NearbyTriangles::cutFrom(const NearbyTriangles& wide, btVector3 lo, btVector3 hi, btScalar slack) {
     clear();
-    if (triangles.capacity() == 0) {
-        triangles.reserve(RESERVED_TRIANGLES);
-        blocks.reserve(RESERVED_TRIANGLES / 4);
-        runs.reserve(16);
-        others.reserve(16);
-    }
+    makeRoom();
     lo.setMax(wide.boxMin);
     hi.setMin(wide.boxMax);
     boxMin = lo;

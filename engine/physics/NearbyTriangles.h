@@ -68,6 +68,9 @@ struct NearbyTriangles {
     // The ray against the gathered triangles and objects, hits going to `ray` as Bullet's own
     // cast would report them.
     void cast(RayCallback& ray) const;
+
+private:
+    void makeRoom();  // the lists' room for a crowded neighbourhood, once
 };
 
 } // namespace eng::physics
