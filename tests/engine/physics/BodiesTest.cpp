@@ -408,7 +408,9 @@ TEST(RigidBody, ADrawnWorldShowsABodyBetweenStepsAndStepsAsAnUndrawnOne) {
         plain->runFrames(1);
         const float z = shown.position().z;
         // Nothing moves before the first step, a frame and a bit in.
-        if (i >= 2) EXPECT_NEAR(z - last, 6.f / 60.f, 0.01f) << "frame " << i;
+        if (i >= 2) {
+            EXPECT_NEAR(z - last, 6.f / 60.f, 0.01f) << "frame " << i;
+        }
         last = z;
         EXPECT_EQ(bodies[0]->velocity(), bodies[1]->velocity()) << "frame " << i;
     }
