@@ -306,17 +306,20 @@ void PhysicsWorld::Impl::computeSprungMasses() {
     }
 }
 
+void PhysicsWorld::Impl::sortParentsFirst(std::vector<RigidBody*>& order) {
+    for (RigidBody* b : order) {
+        int depth = 0;
+        for (Object* o = b->object().parent(); o; o = o->parent()) ++depth;
+        b->_depth = depth;
+    }
+    physics::stableSortInPlace(order.begin(), order.end(), [](const RigidBody* a, const RigidBody* b) { return a->_depth < b->_depth; });
+}
+
 void PhysicsWorld::Impl::writeBack() {
     writeOrder.clear();
     for (RigidBody* b : bodies)
-        if (b->_body && !b->_isKinematic) {
-            int depth = 0;
-            for (Object* o = b->object().parent(); o; o = o->parent()) ++depth;
-            b->_depth = depth;
-            writeOrder.push_back(b);
-        }
-    physics::stableSortInPlace(writeOrder.begin(), writeOrder.end(),
-                              [](const RigidBody* a, const RigidBody* b) { return a->_depth < b->_depth; });
+        if (b->_body && !b->_isKinematic) writeOrder.push_back(b);
+    sortParentsFirst(writeOrder);
     for (RigidBody* b : writeOrder) {
         const btTransform& com = b->_body->getCenterOfMassTransform();
         btTransform obj = com * btTransform(btQuaternion::getIdentity(), bt::vec(-b->_com));

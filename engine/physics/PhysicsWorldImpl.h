@@ -181,6 +181,9 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;      // registration order
     std::vector<RigidBody*> bodies;
     std::vector<RigidBody*> writeOrder;    // dynamic bodies, parents first
+    // Orders bodies parents first (by hierarchy depth, stable), so that placing them in that
+    // order never moves one already placed.
+    static void sortParentsFirst(std::vector<RigidBody*>& order);
     std::vector<WheelCollider*> wheels;
     std::vector<WheelCollider*> groundedWheels;  // this step's, for the friction passes
     // Changes whenever a wheel comes, goes or finds another body, so that the wheels' grouping

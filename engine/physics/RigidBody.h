@@ -175,7 +175,6 @@ private:
     Vec3 _stepFromPosition{0.f};
     Quat _stepFromRotation{1.f, 0.f, 0.f, 0.f};
     bool _shown = false;
-    int _shownDepth = 0;
     Vec3 _keptLocalPosition{0.f}, _shownLocalPosition{0.f};
     Quat _keptLocalRotation{1.f, 0.f, 0.f, 0.f}, _shownLocalRotation{1.f, 0.f, 0.f, 0.f};
     bool _hasMoveTarget = false;

@@ -8,8 +8,6 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/RigidBody.h"
 
-#include <algorithm>
-
 namespace eng {
 
 void PhysicsWorld::afterFixedSteps(float alpha) {
@@ -20,13 +18,9 @@ void PhysicsWorld::afterFixedSteps(float alpha) {
         const Transform& t = b->transform();
         // Only a body as the last step left it: one the game has moved since keeps its new pose.
         if (t.position() != b->_writtenPosition || t.rotation() != b->_writtenRotation) continue;
-        int depth = 0;
-        for (Object* o = b->object().parent(); o; o = o->parent()) ++depth;
-        b->_shownDepth = depth;
         _shownOrder.push_back(b);
     }
-    std::stable_sort(_shownOrder.begin(), _shownOrder.end(),
-                     [](const RigidBody* a, const RigidBody* b) { return a->_shownDepth < b->_shownDepth; });
+    Impl::sortParentsFirst(_shownOrder);
     for (RigidBody* b : _shownOrder) {
         Transform& t = b->transform();
         b->_keptLocalPosition = t.localPosition();
