@@ -261,33 +261,6 @@ void stretch(btVector3& lo, btVector3& hi, const btVector3& ahead) {
 
 } // namespace
 
-void PhysicsWorld::rayBodies(physics::RayCallback& ray) const {
-    btVector3 lo = ray.from, hi = ray.from;
-    lo.setMin(ray.to);
-    hi.setMax(ray.to);
-    // Boxes and spheres (a bike's parts) are answered by the callback in closed form; the ray's
-    // transforms for Bullet's own test of other shapes are made only when one needs them.
-    bool haveTransforms = false;
-    btTransform fromTr, toTr;
-    auto tryObject = [&](btCollisionObject* o) {
-        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return;
-        if (!ray.needsCollision(proxy)) return;
-        if (!haveTransforms) {
-            fromTr = btTransform(btQuaternion::getIdentity(), ray.from);
-            toTr = btTransform(btQuaternion::getIdentity(), ray.to);
-            haveTransforms = true;
-        }
-        btCollisionWorld::rayTestSingle(fromTr, toTr, o, o->getCollisionShape(), o->getWorldTransform(), ray);
-    };
-    for (RigidBody* b : _impl->bodies) {
-        if (b->_body) tryObject(b->_body.get());
-        if (ray.triggers)
-            for (Collider* t : b->_triggers)
-                if (t->_object) tryObject(t->_object.get());
-    }
-}
-
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, std::uint32_t mask,
                            QueryTriggerInteraction q, const RigidBody* exclude) const {
     if (!validRay(direction, maxDistance)) return false;
@@ -296,7 +269,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
     physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), exclude);
     // Rays that look only for bikes and the like skip the level's trees altogether.
     if ((mask & _impl->staticLayers()) == 0)
-        rayBodies(cb);
+        _impl->castBodies(cb);
     else if (!cb.triggers)
         _impl->castCached(cb);
     else
@@ -311,7 +284,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
     btVector3 from = bt::vec(origin), to = bt::vec(origin + glm::normalize(direction) * len);
     physics::RayCallback cb(from, to, mask, wantTriggers(q, queriesHitTriggers), exclude);
     if ((mask & _impl->staticLayers()) == 0) {
-        rayBodies(cb);
+        _impl->castBodies(cb);
         return reportRay(cb, len, hit);
     }
     if (cb.triggers) {
@@ -342,7 +315,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
     }
     // Mostly nothing static is near the ray at all.
     if (!cache._narrow->triangles.empty() || !cache._narrow->others.empty()) cache._narrow->cast(cb);
-    rayBodies(cb);
+    _impl->castBodies(cb);
     return reportRay(cb, len, hit);
 }
 

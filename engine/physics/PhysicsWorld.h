@@ -132,8 +132,6 @@ private:
     void removeJoint(Joint* j);
     // A collider's shape or trigger flag changed.
     void colliderChanged(Collider* c);
-    // The ray against the bodies (and, if it wants them, their triggers) alone, each where it is.
-    void rayBodies(physics::RayCallback& ray) const;
 
     Engine& _engine;
     std::unique_ptr<Impl> _impl;
