@@ -162,11 +162,17 @@ RaceFigures runRace(int track) {
     int frames = 0;
     double steadyStart = -1;
     unsigned long long allocationsAtStart = 0;
+    // The frame on which the player's bike finishes builds the results screen: that is the end of
+    // the race, not its loop, so the count stops where that frame begins.
+    double steadyEnd = -1;
+    unsigned long long allocationsAtEnd = 0;
     while (UIComplete::instance == nullptr && frames < maxFrames) {
         if (steadyStart < 0 && e.time().fixedTime() >= STEADY_FROM) {
             steadyStart = e.time().fixedTime();
             allocationsAtStart = g_allocations;
         }
+        steadyEnd = e.time().fixedTime();
+        allocationsAtEnd = g_allocations;
         e.frame();
         ++frames;
     }
@@ -178,8 +184,8 @@ RaceFigures runRace(int track) {
     f.speedup = f.wall > 0 ? f.simulated / f.wall : 0;
     f.cpuUsPerBikeSecond = f.simulated > 0 ? cpu / (BIKES * f.simulated) * 1e6 : 0;
     if (steadyStart >= 0) {
-        double steps = (e.time().fixedTime() - steadyStart) / e.time().fixedDeltaTime();
-        f.allocationsPerStep = steps > 0 ? (g_allocations - allocationsAtStart) / steps : 0;
+        double steps = (steadyEnd - steadyStart) / e.time().fixedDeltaTime();
+        f.allocationsPerStep = steps > 0 ? (allocationsAtEnd - allocationsAtStart) / steps : 0;
     }
     f.peakMB = peakMB();
     return f;

@@ -68,9 +68,8 @@ struct NearbyTriangles {
     // The ray against the gathered triangles and objects, hits going to `ray` as Bullet's own
     // cast would report them.
     void cast(RayCallback& ray) const;
-
-private:
-    void makeRoom();  // the lists' room for a crowded neighbourhood, once
+    // The lists' room for a crowded neighbourhood, once (a gather makes it if nobody did before).
+    void makeRoom();
 };
 
 } // namespace eng::physics

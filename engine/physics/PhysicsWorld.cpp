@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -27,6 +28,7 @@ constexpr float LONG_STEP = 0.02f;
 } // namespace
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
+    physics::useBulletPool();
     matrix.fill(0xFFFFFFFFu);
     dispatcher = std::make_unique<physics::LayerDispatcher>(&config, matrix, staticEpoch);
     pairCache = std::make_unique<physics::SortedPairCache>();

@@ -4,7 +4,13 @@
 
 namespace eng {
 
-RayCache::RayCache() = default;
+// The neighbourhoods and their room are made with the cache (when the rider is built), not at
+// its first cast in the middle of a race.
+RayCache::RayCache()
+    : _wide(std::make_unique<physics::NearbyTriangles>()), _narrow(std::make_unique<physics::NearbyTriangles>()) {
+    _wide->makeRoom();
+    _narrow->makeRoom();
+}
 RayCache::~RayCache() = default;
 RayCache::RayCache(RayCache&&) noexcept = default;
 RayCache& RayCache::operator=(RayCache&&) noexcept = default;
