@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -115,11 +116,16 @@ void WheelCollider::prepare() {
     if (&bt_ == &wt) {
         _localPosition = Vec3(0.f);
         _localRotation = Quat(1, 0, 0, 0);
-        return;
+    } else {
+        Quat inv = glm::conjugate(bt_.rotation());
+        _localPosition = inv * (wt.position() - bt_.position());
+        _localRotation = glm::normalize(inv * wt.rotation());
     }
-    Quat inv = glm::conjugate(bt_.rotation());
-    _localPosition = inv * (wt.position() - bt_.position());
-    _localRotation = glm::normalize(inv * wt.rotation());
+    // A finite rotation turns a centre of +0s into +0s exactly: then the turn is left out.
+    const bool noCenter = std::bit_cast<std::array<std::uint32_t, 3>>(center) == std::array<std::uint32_t, 3>{} &&
+                          std::isfinite(_localRotation.w) && std::isfinite(_localRotation.x) &&
+                          std::isfinite(_localRotation.y) && std::isfinite(_localRotation.z);
+    _localMount = _localPosition + (noCenter ? Vec3(0.f) : _localRotation * center);
 }
 
 struct WheelCollider::BodyVelocity {
@@ -193,7 +199,7 @@ bool WheelCollider::beginStep(float dt) {
     }
     const Quat steer(_steerTurn.cosHalf, glm::normalize(up) * _steerTurn.sinHalf);
     Vec3 forward = steer * (wheelRot * math::FORWARD);
-    Vec3 mount = frame.origin + objRot * (_localPosition + _localRotation * center);
+    Vec3 mount = frame.origin + objRot * _localMount;
 
     const float travel = std::max(0.f, suspensionDistance);
     c.r = std::max(radius, 0.01f);
@@ -434,7 +440,12 @@ void WheelCollider::endStep(float dt) {
         _hit.forwardSlip = (vW - vL) / std::max({std::fabs(vL), std::fabs(vW), grip.minSlipSpeed, 1e-3f});
         _hit.sidewaysSlip = std::atan2(vS, std::max(std::fabs(vL), grip.minSlipSpeed));
     }
-    _spinAngle = std::fmod(_spinAngle + _omega * dt, TWO_PI);
+    // fmod's remainder, exact either way, without its call while the angle is within two turns.
+    const float spun = _spinAngle + _omega * dt;
+    const float turn = std::fabs(spun);
+    if (turn < TWO_PI) _spinAngle = spun;
+    else if (turn < 2.f * TWO_PI) _spinAngle = spun > 0.f ? turn - TWO_PI : -(turn - TWO_PI);
+    else _spinAngle = std::fmod(spun, TWO_PI);
 }
 
 } // namespace eng

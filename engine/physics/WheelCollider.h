@@ -138,6 +138,7 @@ private:
     // Mount pose relative to the body's object, refreshed before each step.
     Vec3 _localPosition{0.f};
     Quat _localRotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 _localMount{0.f};           // the mount point (center) in the body's object's space
     float _omega = 0.f;
     float _spinAngle = 0.f;          // radians
     float _sprungMass = 0.f;
