@@ -213,26 +213,7 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
 void PhysicsWorld::Impl::stepWheels(float dt) {
     wheelBodyFrame.body = nullptr;
     wheelBodyFrame.gravity = glm::length(gravity);
-    if (wheelGroupsVersion != wheelsVersion) {
-        // The wheels of one body cast into one gathered strip of ground, the first wheel's, and
-        // each knows the next wheel on its body.
-        wheelGroupsVersion = wheelsVersion;
-        for (size_t i = 0; i < wheels.size(); ++i) {
-            WheelCollider* w = wheels[i];
-            w->_nearHolder = w;
-            w->_nextOnBody = nullptr;
-            for (size_t k = 0; k < i; ++k)
-                if (wheels[k]->_body == w->_body) {
-                    w->_nearHolder = wheels[k];
-                    break;
-                }
-            for (size_t k = i + 1; k < wheels.size(); ++k)
-                if (wheels[k]->_body == w->_body) {
-                    w->_nextOnBody = wheels[k];
-                    break;
-                }
-        }
-    }
+    groupWheelsByBody();
     groundedWheels.clear();
     for (WheelCollider* w : wheels)
         if (w->beginStep(dt)) groundedWheels.push_back(w);
@@ -240,24 +221,44 @@ void PhysicsWorld::Impl::stepWheels(float dt) {
     for (WheelCollider* w : wheels) w->endStep(dt);
 }
 
+void PhysicsWorld::Impl::groupWheelsByBody() {
+    if (wheelGroupsVersion == wheelsVersion) return;
+    // The wheels of one body cast into one gathered strip of ground, the first wheel's, and
+    // each knows the next wheel on its body.
+    wheelGroupsVersion = wheelsVersion;
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelCollider* w = wheels[i];
+        w->_nearHolder = w;
+        w->_nextOnBody = nullptr;
+        for (size_t k = 0; k < i; ++k)
+            if (wheels[k]->_body == w->_body) {
+                w->_nearHolder = wheels[k];
+                break;
+            }
+        for (size_t k = i + 1; k < wheels.size(); ++k)
+            if (wheels[k]->_body == w->_body) {
+                w->_nextOnBody = wheels[k];
+                break;
+            }
+    }
+}
+
 void PhysicsWorld::Impl::computeSprungMasses() {
     // Each body's weight shared among its wheels so that their loads balance about the centre of
-    // mass: the least-squares split around an even share, clamped to non-negative.
-    for (size_t i = 0; i < wheels.size(); ++i) {
-        WheelCollider* first = wheels[i];
+    // mass: the least-squares split around an even share, clamped to non-negative. The body's
+    // first wheel shares it out among the wheels of its chain.
+    groupWheelsByBody();
+    for (WheelCollider* first : wheels) {
         RigidBody* b = first->_body;
         if (!b || !b->_body) {
             first->_sprungMass = 0.f;
             continue;
         }
-        bool seen = false;
-        for (size_t k = 0; k < i; ++k)
-            if (wheels[k]->_body == b) seen = true;
-        if (seen) continue;
+        if (first->_nearHolder != first) continue;
         WheelCollider* group[16];
         int n = 0;
-        for (size_t k = i; k < wheels.size() && n < 16; ++k)
-            if (wheels[k]->_body == b && !wheels[k]->isDestroyed()) group[n++] = wheels[k];
+        for (WheelCollider* w = first; w && n < 16; w = w->_nextOnBody)
+            if (!w->isDestroyed()) group[n++] = w;
         float mass = b->_isKinematic ? 0.f : b->_mass;
         if (n == 0) continue;
         if (n == 1) {
@@ -267,7 +268,7 @@ void PhysicsWorld::Impl::computeSprungMasses() {
         Vec2 mean(0.f);
         Vec2 pts[16];
         for (int k = 0; k < n; ++k) {
-            Vec3 lp = group[k]->_localPosition + group[k]->_localRotation * group[k]->center - b->_com;
+            Vec3 lp = group[k]->_localMount - b->_com;
             pts[k] = Vec2(lp.x, lp.z);
             mean += pts[k];
         }

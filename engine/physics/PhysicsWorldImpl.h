@@ -189,6 +189,8 @@ struct PhysicsWorld::Impl {
     // Changes whenever a wheel comes, goes or finds another body, so that the wheels' grouping
     // by body is worked out again.
     std::uint64_t wheelsVersion = 1, wheelGroupsVersion = 0;
+    // Works the grouping out again if the wheels changed since it was last.
+    void groupWheelsByBody();
     std::vector<Joint*> joints;
     std::uint32_t nextId = 1;
     long long steps = 0;

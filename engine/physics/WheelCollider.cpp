@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -27,6 +28,11 @@ constexpr float BUMP_MAX_PUSH = 2.f;
 // the world's trees.
 constexpr float NEAR_MARGIN = 1.f;
 constexpr float NEAR_AHEAD_SECONDS = 0.15f;
+
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameBits(const btVector3& a, const btVector3& b) {
+    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.z(), b.z());
+}
 
 float signOf(float v) { return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f); }
 
@@ -110,12 +116,21 @@ void WheelCollider::prepare() {
     if (&bt_ == &wt) {
         _localPosition = Vec3(0.f);
         _localRotation = Quat(1, 0, 0, 0);
-        return;
+    } else {
+        Quat inv = glm::conjugate(bt_.rotation());
+        _localPosition = inv * (wt.position() - bt_.position());
+        _localRotation = glm::normalize(inv * wt.rotation());
     }
-    Quat inv = glm::conjugate(bt_.rotation());
-    _localPosition = inv * (wt.position() - bt_.position());
-    _localRotation = glm::normalize(inv * wt.rotation());
+    // A finite rotation turns a centre of +0s into +0s exactly: then the turn is left out.
+    const bool noCenter = std::bit_cast<std::array<std::uint32_t, 3>>(center) == std::array<std::uint32_t, 3>{} &&
+                          std::isfinite(_localRotation.w) && std::isfinite(_localRotation.x) &&
+                          std::isfinite(_localRotation.y) && std::isfinite(_localRotation.z);
+    _localMount = _localPosition + (noCenter ? Vec3(0.f) : _localRotation * center);
 }
+
+struct WheelCollider::BodyVelocity {
+    btVector3 linear, angular;
+};
 
 struct WheelCollider::Contact {
     bool active = false;       // stepping this time
@@ -130,7 +145,12 @@ struct WheelCollider::Contact {
     float limitF = 0.f, limitS = 0.f, limitAll = 0.f;   // impulse limits
     float px = 0.f, py = 0.f;  // accumulated friction impulses
     float denomF = 0.f, denomS = 0.f;
+    // The friction solve's effective masses: a held wheel does not give, a free one shares the
+    // impulse with its own spin.
+    float kx = 0.f, ky = 0.f;
+    btVector3 groundVel{0, 0, 0};  // the ground's velocity at the contact, the same in every pass
     bool pushes = true;
+    bool solved = false;           // its body's passes are done
 };
 
 bool WheelCollider::beginStep(float dt) {
@@ -179,7 +199,7 @@ bool WheelCollider::beginStep(float dt) {
     }
     const Quat steer(_steerTurn.cosHalf, glm::normalize(up) * _steerTurn.sinHalf);
     Vec3 forward = steer * (wheelRot * math::FORWARD);
-    Vec3 mount = frame.origin + objRot * (_localPosition + _localRotation * center);
+    Vec3 mount = frame.origin + objRot * _localMount;
 
     const float travel = std::max(0.f, suspensionDistance);
     c.r = std::max(radius, 0.01f);
@@ -280,14 +300,17 @@ bool WheelCollider::beginStep(float dt) {
     const float vL = float(relVel.dot(c.f));
     const float vS = float(relVel.dot(c.s));
 
-    // Grip limits from the slips at the start of the step.
+    // Grip limits from the slips at the start of the step (a holding tyre needs no slip; the
+    // read-back's slips are those the tyre leaves, in endStep).
     float vW = omega * c.r;
-    float kappa = (vW - vL) / std::max({std::fabs(vL), std::fabs(vW), grip.minSlipSpeed, 1e-3f});
-    float alpha = std::atan2(vS, std::max(std::fabs(vL), grip.minSlipSpeed));
     bool coefficients = grip.reading == WheelGrip::Reading::CoefficientOfLoad;
     auto peak = [](const WheelFrictionCurve& c) { return std::max(c.extremumValue, c.asymptoteValue) * c.stiffness; };
-    float gripX = std::fabs(vW - vL) < grip.holdSlipSpeed ? peak(forwardFriction) : forwardFriction.evaluate(kappa);
-    float gripY = std::fabs(vS) < grip.holdSlipSpeed ? peak(sidewaysFriction) : sidewaysFriction.evaluate(alpha);
+    float gripX = peak(forwardFriction);
+    if (!(std::fabs(vW - vL) < grip.holdSlipSpeed))
+        gripX = forwardFriction.evaluate((vW - vL) / std::max({std::fabs(vL), std::fabs(vW), grip.minSlipSpeed, 1e-3f}));
+    float gripY = peak(sidewaysFriction);
+    if (!(std::fabs(vS) < grip.holdSlipSpeed))
+        gripY = sidewaysFriction.evaluate(std::atan2(vS, std::max(std::fabs(vL), grip.minSlipSpeed)));
     float fx = std::min(gripX * (coefficients ? N : 1.f), grip.maxForwardCoefficient * N);
     float fy = std::min(gripY * (coefficients ? N : 1.f), grip.maxSidewaysCoefficient * N);
     c.limitF = fx * dt;
@@ -295,6 +318,9 @@ bool WheelCollider::beginStep(float dt) {
     c.limitAll = grip.frictionCircle ? std::max(grip.maxForwardCoefficient, grip.maxSidewaysCoefficient) * N * dt : 1e30f;
     c.denomF = float(denominator(rb, applyAt, c.f) + denominator(ground, applyAt, c.f));
     c.denomS = float(denominator(rb, applyAt, c.s) + denominator(ground, applyAt, c.s));
+    c.kx = (c.brakeLeft > 0.f ? 0.f : c.r * c.r / c.inertia) + c.denomF;
+    c.ky = c.denomS;
+    c.groundVel = groundVel;
 
     _grounded = true;
     _compression = xs;
@@ -303,31 +329,15 @@ bool WheelCollider::beginStep(float dt) {
     _hit.forwardDir = f;
     _hit.sidewaysDir = s;
     _hit.force = N;
-    _hit.forwardSlip = kappa;
-    _hit.sidewaysSlip = alpha;
     _hit.collider = physics::colliderOf(ray.m_collisionObject, ray.part);
     return true;
 }
 
-void WheelCollider::solveFriction(const std::vector<WheelCollider*>& grounded, int passes) {
-    for (int pass = 0; pass < passes; ++pass)
-        for (WheelCollider* w : grounded) w->solveFrictionPass();
-}
-
-void WheelCollider::solveFrictionPass() {
+inline void WheelCollider::frictionImpulse(float vL, float vS, float& dx, float& dy) {
     Contact& c = *_c;
-    btRigidBody* rb = c.body;
-    btVector3 groundVel = c.moving ? c.moving->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
-    btVector3 relVel = rb->getVelocityInLocalPoint(c.rel) - groundVel;
-    float vL = float(relVel.dot(c.f));
-    float vS = float(relVel.dot(c.s));
-    // A held wheel does not give; a free one shares the impulse with its own spin.
-    float wheelInv = c.brakeLeft > 0.f ? 0.f : c.r * c.r / c.inertia;
     float slip = c.omega * c.r - vL;
-    float kx = wheelInv + c.denomF;
-    float ky = c.denomS;
-    float px = c.px + (kx > 0.f ? slip / kx : 0.f);
-    float py = c.py + (ky > 0.f ? -vS / ky : 0.f);
+    float px = c.px + (c.kx > 0.f ? slip / c.kx : 0.f);
+    float py = c.py + (c.ky > 0.f ? -vS / c.ky : 0.f);
     px = std::clamp(px, -c.limitF, c.limitF);
     py = std::clamp(py, -c.limitS, c.limitS);
     float mag = std::sqrt(px * px + py * py);
@@ -335,14 +345,79 @@ void WheelCollider::solveFrictionPass() {
         px *= c.limitAll / mag;
         py *= c.limitAll / mag;
     }
-    float dx = px - c.px, dy = py - c.py;
+    dx = px - c.px;
+    dy = py - c.py;
     c.px = px;
     c.py = py;
     if (c.brakeLeft <= 0.f) c.omega -= dx * c.r / c.inertia;
+}
+
+void WheelCollider::solveFriction(const std::vector<WheelCollider*>& grounded, int passes) {
+    // A wheel on a dynamic ground body pushes that body too, so the wheels of different bodies
+    // meet there and are solved in their common order.
+    bool shared = false;
+    for (WheelCollider* w : grounded) shared = shared || w->_c->ground;
+    if (shared) {
+        for (int pass = 0; pass < passes; ++pass)
+            for (WheelCollider* w : grounded) w->solveFrictionPass();
+        return;
+    }
+    // Otherwise each body's wheels touch nothing the others do: all passes of one body, then the
+    // next, on its velocities held here, make the same operations on each body in the same order.
+    // A body's wheels are its first grounded one's chain, in the same order as in `grounded`
+    // (and unmarked: each step's contact starts afresh).
+    for (WheelCollider* first : grounded) {
+        if (first->_c->solved) continue;
+        for (WheelCollider* w = first; w; w = w->_nextOnBody) w->_c->solved = true;
+        btRigidBody& rb = *first->_c->body;
+        BodyVelocity v{rb.getLinearVelocity(), rb.getAngularVelocity()};
+        for (int pass = 0; pass < passes; ++pass) {
+            const BodyVelocity before = v;
+            bool still = true;
+            for (WheelCollider* w = first; w; w = w->_nextOnBody) {
+                if (!w->_c->grounded) continue;
+                const Contact& c = *w->_c;
+                const float px = c.px, py = c.py, omega = c.omega;
+                w->solveFrictionPass(v, rb);
+                still = still && sameBits(px, c.px) && sameBits(py, c.py) && sameBits(omega, c.omega);
+            }
+            // A pass is a function of the impulses, spins and velocities alone: one that changed
+            // none of their bits leaves the next the same start, which would change none either
+            // (the usual end while a tyre slides at its limit).
+            if (still && sameBits(before.linear, v.linear) && sameBits(before.angular, v.angular)) break;
+        }
+        // The stores applyImpulse makes (setLinearVelocity would also count a revision).
+        const_cast<btVector3&>(rb.getLinearVelocity()) = v.linear;
+        const_cast<btVector3&>(rb.getAngularVelocity()) = v.angular;
+    }
+}
+
+void WheelCollider::solveFrictionPass() {
+    Contact& c = *_c;
+    btRigidBody* rb = c.body;
+    btVector3 groundVel = c.moving ? c.moving->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
+    btVector3 relVel = rb->getVelocityInLocalPoint(c.rel) - groundVel;
+    float dx, dy;
+    frictionImpulse(float(relVel.dot(c.f)), float(relVel.dot(c.s)), dx, dy);
     if (c.pushes) {
         btVector3 impulse = c.f * dx + c.s * dy;
         rb->applyImpulse(impulse, c.rel);
         if (c.ground) c.ground->applyImpulse(-impulse, c.groundRel);
+    }
+}
+
+void WheelCollider::solveFrictionPass(BodyVelocity& v, const btRigidBody& rb) {
+    Contact& c = *_c;
+    // btRigidBody::getVelocityInLocalPoint; the ground, if any, does not move in the passes.
+    btVector3 relVel = v.linear + v.angular.cross(c.rel);
+    if (c.moving) relVel = relVel - c.groundVel;
+    float dx, dy;
+    frictionImpulse(float(relVel.dot(c.f)), float(relVel.dot(c.s)), dx, dy);
+    if (c.pushes && rb.getInvMass() != btScalar(0)) {
+        // btRigidBody::applyImpulse, term for term.
+        btVector3 impulse = c.f * dx + c.s * dy;
+        v.linear += impulse * rb.getLinearFactor() * rb.getInvMass();
+        v.angular += rb.getInvInertiaTensorWorld() * c.rel.cross(impulse * rb.getLinearFactor()) * rb.getAngularFactor();
     }
 }
 
@@ -365,7 +440,12 @@ void WheelCollider::endStep(float dt) {
         _hit.forwardSlip = (vW - vL) / std::max({std::fabs(vL), std::fabs(vW), grip.minSlipSpeed, 1e-3f});
         _hit.sidewaysSlip = std::atan2(vS, std::max(std::fabs(vL), grip.minSlipSpeed));
     }
-    _spinAngle = std::fmod(_spinAngle + _omega * dt, TWO_PI);
+    // fmod's remainder, exact either way, without its call while the angle is within two turns.
+    const float spun = _spinAngle + _omega * dt;
+    const float turn = std::fabs(spun);
+    if (turn < TWO_PI) _spinAngle = spun;
+    else if (turn < 2.f * TWO_PI) _spinAngle = spun > 0.f ? turn - TWO_PI : -(turn - TWO_PI);
+    else _spinAngle = std::fmod(spun, TWO_PI);
 }
 
 } // namespace eng

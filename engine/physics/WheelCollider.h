@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+class btRigidBody;
+
 namespace eng {
 
 class Collider;
@@ -121,7 +123,12 @@ private:
     // their order; spin and read-back.
     bool beginStep(float dt);
     static void solveFriction(const std::vector<WheelCollider*>& grounded, int passes);
+    // One pass of this wheel: on its body itself, or on velocities of the body held by the caller.
+    struct BodyVelocity;
     void solveFrictionPass();
+    void solveFrictionPass(BodyVelocity& v, const btRigidBody& rb);
+    // The pass's change of the accumulated impulses, from the slip velocities at the contact.
+    void frictionImpulse(float vL, float vS, float& dx, float& dy);
     void endStep(float dt);
     void fitRadiusToMesh();
 
@@ -131,6 +138,7 @@ private:
     // Mount pose relative to the body's object, refreshed before each step.
     Vec3 _localPosition{0.f};
     Quat _localRotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 _localMount{0.f};           // the mount point (center) in the body's object's space
     float _omega = 0.f;
     float _spinAngle = 0.f;          // radians
     float _sprungMass = 0.f;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace eng;
 using namespace physics_test;
 
@@ -327,6 +329,48 @@ TEST(WheelGround, ABrakedBikeRidesAlongOnAMovingPlatform) {
     }
     EXPECT_NEAR(b.root->transform().position().x - deck->transform().position().x, offset, 0.05f);
     EXPECT_NEAR(b.body->velocity().x, 1.f, 0.05f);
+}
+
+TEST(WheelGround, ABikeRidesBitForBitTheSameBesideABikeOnAMovingBody) {
+    // Bikes on the static road have their tyres solved body by body; a bike on a dynamic body
+    // shares that body with whatever else touches it, so then every wheel is solved in one common
+    // order. Either way a bike's ride must not change in a single bit: here through wheelspin,
+    // steering and a locked-wheel stop, beside a second bike on the road, with and without a
+    // third on a plank.
+    struct Ride {
+        Vec3 position, velocity, spin;
+        Quat rotation;
+        float front, rear;
+    };
+    auto ride = [](bool plank) {
+        auto e = makeEngine();
+        addGround(*e, 200.f, 40);
+        Bike b = addBike(*e, {0.f, 0.35f, 0.f});
+        Bike other = addBike(*e, {-20.f, 0.35f, 0.f});
+        if (plank) {
+            Object* p = e->createObject("plank");
+            p->transform().setPosition({40.f, 0.1f, 0.f});
+            p->addComponent<BoxCollider>()->setSize({3.f, 0.2f, 4.f});
+            p->addComponent<RigidBody>()->setMass(300.f);
+            addBike(*e, {40.f, 0.55f, 0.f});
+        }
+        e->runFrames(50);
+        for (int i = 0; i < 6 * PHYSICS_RATE; ++i) {
+            const bool braking = i >= 4 * PHYSICS_RATE;
+            b.rear->motorTorque = braking ? 0.f : 1800.f;
+            other.rear->motorTorque = braking ? 0.f : 900.f;
+            b.front->steerAngle = i >= PHYSICS_RATE && i < 3 * PHYSICS_RATE ? 6.f : 0.f;
+            for (WheelCollider* w : {b.front, b.rear}) w->brakeTorque = braking ? 3000.f : 0.f;
+            e->frame();
+        }
+        return Ride{b.root->transform().position(), b.body->velocity(), b.body->angularVelocity(),
+                    b.root->transform().rotation(), b.front->angularVelocity(), b.rear->angularVelocity()};
+    };
+    const Ride alone = ride(false), beside = ride(true);
+    EXPECT_GT(glm::length(alone.position), 20.f);  // it did ride off
+    EXPECT_EQ(std::memcmp(&alone, &beside, sizeof(Ride)), 0)
+        << "position " << alone.position.x << " " << alone.position.z << " vs " << beside.position.x << " "
+        << beside.position.z;
 }
 
 TEST(WheelGround, FollowsStaticGroundThatMovesChangesLayerOrGoes) {
