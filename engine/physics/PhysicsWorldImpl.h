@@ -117,6 +117,19 @@ private:
     btManifoldArray _manifolds;
 };
 
+// Bullet's world, less the per-body work whose results nothing here reads: with Bullet's own
+// continuous collision off, the predicted poses of its predictive-contact pass and of the
+// between-steps pose go unused, and our bodies' motion states take nothing back from a step.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void synchronizeMotionStates() override;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
+};
+
 // Ray query with our filters: a layer mask (checked per part for compound bodies), triggers on
 // or off, and one body left out (a wheel's own). Closest hit, or every hit into `all`.
 struct RayCallback : btCollisionWorld::RayResultCallback {
