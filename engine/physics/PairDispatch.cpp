@@ -65,7 +65,7 @@ bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
     if (found == _boxes.end() || found->second.epoch != _staticEpoch) return false;
     const btCollisionObject *body, *mesh;
     if (!bodyAndMesh(pair, body, mesh)) return false;
-    const ClearBox& box = found->second;
+    ClearBox& box = found->second;
     auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
     if (box.mesh != mesh || box.revision != compound->getUpdateRevision()) return false;
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
@@ -83,11 +83,20 @@ bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
     }
     // Every part has its own manifold, and all are empty: Bullet would neither add nor drop one
     // while every part stays inside the clear box and keeps reaching into the mesh's bounds.
-    if (!box.clear || _manifolds.size() != parts) return false;
+    if (_manifolds.size() != parts) return false;
     for (int i = 0; i < _manifolds.size(); ++i)
         if (_manifolds[i]->getNumContacts() > 0) return false;
-    // The broadphase bounds hold every part's own bounds.
-    if (!inside(proxy->m_aabbMin, proxy->m_aabbMax, box.lo, box.hi)) return false;
+    // The broadphase bounds hold every part's own bounds. A body that has left its box looks for
+    // the next one here, before Bullet works the pair for nothing: a box is found around where the
+    // body is now, so a clear one holds it.
+    if (!box.clear || !inside(proxy->m_aabbMin, proxy->m_aabbMax, box.lo, box.hi)) {
+        if (!box.clear && box.wait > 0) return false;
+        findClearBox(box, body, mesh);
+        if (!box.clear) {
+            box.wait = CLEAR_RETRY_STEPS;
+            return false;
+        }
+    }
     const btVector3 slack(CULL_SLACK, CULL_SLACK, CULL_SLACK);
     if (inside(proxy->m_aabbMin, proxy->m_aabbMax, box.meshLo + slack, box.meshHi - slack)) return true;
     // Partly beyond the mesh's bounds: each part's own bounds, as Bullet finds them, must still
