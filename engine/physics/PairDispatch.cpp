@@ -15,13 +15,21 @@ void SortedPairCache::processAllOverlappingPairs(btOverlapCallback* callback, bt
         return;
     }
     btBroadphasePairArray& pairs = getOverlappingPairArray();
-    _order.resize(pairs.size());
+    _fresh.resize(pairs.size());
+    bool same = _sorted.size() == pairs.size();
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphasePair& p = pairs[i];
-        _order[i] = Entry{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+        const Entry e{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+        _fresh[i] = e;
+        if (same && (_sorted[i].uid0 != e.uid0 || _sorted[i].uid1 != e.uid1)) same = false;
     }
-    // Bullet's order: the same comparison and the same sort of the same array.
-    _order.quickSort([](const Entry& a, const Entry& b) { return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1); });
+    if (!same) {
+        _sorted = _fresh;
+        _order = _fresh;
+        // Bullet's order: the same comparison and the same sort of the same array. No two pairs
+        // share both ids, so the order depends on the pairs alone.
+        _order.quickSort([](const Entry& a, const Entry& b) { return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1); });
+    }
     for (int i = 0; i < _order.size();) {
         btBroadphasePair* pair = &pairs[_order[i].index];
         if (callback->processOverlap(*pair))
@@ -71,21 +79,28 @@ bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
     if (!proxy) return false;
     const int parts = compound->getNumChildShapes();
-    for (int i = 0; i < parts; ++i)
-        if (!compound->getChildShape(i)->isConvex()) return false;
-    _manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(_manifolds);
+    if (box.parts == ClearBox::Parts::Unknown) {
+        for (int i = 0; i < parts; ++i)
+            if (!compound->getChildShape(i)->isConvex()) return false;
+        _manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(_manifolds);
+        if (_manifolds.size() == 0) {
+            box.parts = ClearBox::Parts::None;
+        } else {
+            if (_manifolds.size() != parts) return false;
+            for (int i = 0; i < _manifolds.size(); ++i)
+                if (_manifolds[i]->getNumContacts() > 0) return false;
+            box.parts = ClearBox::Parts::AllEmpty;
+        }
+    }
     // A convex part's pair work always keeps a manifold. With none, no part has any: while no
     // part's bounds reach the mesh's, Bullet would make none and do nothing.
-    if (_manifolds.size() == 0) {
+    if (box.parts == ClearBox::Parts::None) {
         const btVector3 slack(CULL_SLACK, CULL_SLACK, CULL_SLACK);
         return !TestAabbAgainstAabb2(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, box.meshLo, box.meshHi);
     }
     // Every part has its own manifold, and all are empty: Bullet would neither add nor drop one
     // while every part stays inside the clear box and keeps reaching into the mesh's bounds.
-    if (_manifolds.size() != parts) return false;
-    for (int i = 0; i < _manifolds.size(); ++i)
-        if (_manifolds[i]->getNumContacts() > 0) return false;
     // The broadphase bounds hold every part's own bounds. A body that has left its box looks for
     // the next one here, before Bullet works the pair for nothing: a box is found around where the
     // body is now, so a clear one holds it.
@@ -111,7 +126,7 @@ bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
 
 void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const {
     box.clear = false;
-    auto* shape = dynamic_cast<const MappedTriangleMeshShape*>(mesh->getCollisionShape());
+    const MappedTriangleMeshShape* shape = box.shape;
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
     if (!shape || !proxy) return;
     btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
@@ -172,8 +187,10 @@ void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher
     // statics change).
     if (box.epoch != self._staticEpoch || box.mesh != mesh) {
         box.mesh = mesh;
+        box.shape = dynamic_cast<const MappedTriangleMeshShape*>(mesh->getCollisionShape());
         mesh->getCollisionShape()->getAabb(mesh->getWorldTransform(), box.meshLo, box.meshHi);
     }
+    box.parts = ClearBox::Parts::Unknown;
     box.revision = revision;
     box.epoch = self._staticEpoch;
     box.clear = false;

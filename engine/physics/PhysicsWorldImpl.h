@@ -62,6 +62,8 @@ inline bool layersCollide(const LayerMatrix& m, int a, int b) {
 // Bullet's pair cache, except that the deterministic order (pairs sorted by their proxies' ids, as
 // Bullet sorts them) is worked out in an array kept from step to step: Bullet's own takes a new
 // one from the heap every step.
+class MappedTriangleMeshShape;
+
 class SortedPairCache : public btHashedOverlappingPairCache {
 public:
     void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
@@ -74,6 +76,10 @@ private:
         int uid1;
     };
     btAlignedObjectArray<Entry> _order;
+    // The pairs as last sorted, in the cache's own order: while they stay the same (most steps),
+    // so does their sorted order.
+    btAlignedObjectArray<Entry> _sorted;
+    btAlignedObjectArray<Entry> _fresh;
 };
 
 // Pairs only what can touch: never two static objects, and kinematic ones only with dynamic bodies
@@ -105,6 +111,10 @@ private:
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // world space
         const btCollisionObject* mesh = nullptr;     // the pair's mesh (an algorithm's memory is reused)
         btVector3 meshLo{0, 0, 0}, meshHi{0, 0, 0};  // its bounds, as Bullet finds them
+        const MappedTriangleMeshShape* shape = nullptr;  // the mesh's, if it is one of ours
+        // What the pair's part work held when last looked at: only working the pair changes it
+        // (a layer change only empties manifolds), so it is known again until the pair is worked.
+        enum class Parts : std::uint8_t { Unknown, None, AllEmpty } parts = Parts::Unknown;
     };
     bool canSkip(const btBroadphasePair& pair);
     void findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const;
