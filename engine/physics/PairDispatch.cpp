@@ -97,7 +97,14 @@ bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
     // part's bounds reach the mesh's, Bullet would make none and do nothing.
     if (box.parts == ClearBox::Parts::None) {
         const btVector3 slack(CULL_SLACK, CULL_SLACK, CULL_SLACK);
-        return !TestAabbAgainstAabb2(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, box.meshLo, box.meshHi);
+        if (!TestAabbAgainstAabb2(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, box.meshLo, box.meshHi)) return true;
+        // The body's bounds reach the mesh's: Bullet starts work only for a part whose own do.
+        for (int i = 0; i < parts; ++i) {
+            btVector3 lo, hi;
+            compound->getChildShape(i)->getAabb(body->getWorldTransform() * compound->getChildTransform(i), lo, hi);
+            if (TestAabbAgainstAabb2(lo - slack, hi + slack, box.meshLo, box.meshHi)) return false;
+        }
+        return true;
     }
     // Every part has its own manifold, and all are empty: Bullet would neither add nor drop one
     // while every part stays inside the clear box and keeps reaching into the mesh's bounds.
@@ -106,7 +113,7 @@ bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
     // body is now, so a clear one holds it.
     if (!box.clear || !inside(proxy->m_aabbMin, proxy->m_aabbMax, box.lo, box.hi)) {
         if (!box.clear && box.wait > 0) return false;
-        findClearBox(box, body, mesh);
+        findClearBox(box, body);
         if (!box.clear) {
             box.wait = CLEAR_RETRY_STEPS;
             return false;
@@ -124,7 +131,7 @@ bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
     return true;
 }
 
-void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const {
+void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body) const {
     box.clear = false;
     const MappedTriangleMeshShape* shape = box.shape;
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
@@ -139,7 +146,7 @@ void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body,
     lo -= reach;
     hi += reach;
     // The box's corners in the mesh's frame, grown as Bullet grows a part's box there.
-    const btTransform toMesh = mesh->getWorldTransform().inverse();
+    const btTransform& toMesh = box.toMesh;
     btVector3 mlo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mhi = -mlo;
     for (int i = 0; i < 8; ++i) {
         btVector3 c = toMesh(btVector3((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()));
@@ -188,6 +195,7 @@ void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher
     if (box.epoch != self._staticEpoch || box.mesh != mesh) {
         box.mesh = mesh;
         box.shape = dynamic_cast<const MappedTriangleMeshShape*>(mesh->getCollisionShape());
+        box.toMesh = mesh->getWorldTransform().inverse();
         mesh->getCollisionShape()->getAabb(mesh->getWorldTransform(), box.meshLo, box.meshHi);
     }
     box.parts = ClearBox::Parts::Unknown;
@@ -198,7 +206,7 @@ void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher
         --box.wait;
         return;
     }
-    self.findClearBox(box, body, mesh);
+    self.findClearBox(box, body);
     // Something of the mesh is near (a wall beside the bike, a crashed bike on the road): Bullet
     // works the pair for a few steps before the box is looked for again.
     if (!box.clear) box.wait = CLEAR_RETRY_STEPS;

@@ -112,12 +112,13 @@ private:
         const btCollisionObject* mesh = nullptr;     // the pair's mesh (an algorithm's memory is reused)
         btVector3 meshLo{0, 0, 0}, meshHi{0, 0, 0};  // its bounds, as Bullet finds them
         const MappedTriangleMeshShape* shape = nullptr;  // the mesh's, if it is one of ours
+        btTransform toMesh = btTransform::getIdentity();  // world to the mesh's frame
         // What the pair's part work held when last looked at: only working the pair changes it
         // (a layer change only empties manifolds), so it is known again until the pair is worked.
         enum class Parts : std::uint8_t { Unknown, None, AllEmpty } parts = Parts::Unknown;
     };
     bool canSkip(const btBroadphasePair& pair);
-    void findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const;
+    void findClearBox(ClearBox& box, const btCollisionObject* body) const;
 
     const LayerMatrix& _matrix;
     const std::uint64_t& _staticEpoch;
