@@ -15,13 +15,21 @@ void SortedPairCache::processAllOverlappingPairs(btOverlapCallback* callback, bt
         return;
     }
     btBroadphasePairArray& pairs = getOverlappingPairArray();
-    _order.resize(pairs.size());
+    _fresh.resize(pairs.size());
+    bool same = _sorted.size() == pairs.size();
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphasePair& p = pairs[i];
-        _order[i] = Entry{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+        const Entry e{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+        _fresh[i] = e;
+        if (same && (_sorted[i].uid0 != e.uid0 || _sorted[i].uid1 != e.uid1)) same = false;
     }
-    // Bullet's order: the same comparison and the same sort of the same array.
-    _order.quickSort([](const Entry& a, const Entry& b) { return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1); });
+    if (!same) {
+        _sorted = _fresh;
+        _order = _fresh;
+        // Bullet's order: the same comparison and the same sort of the same array. No two pairs
+        // share both ids, so the order depends on the pairs alone.
+        _order.quickSort([](const Entry& a, const Entry& b) { return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1); });
+    }
     for (int i = 0; i < _order.size();) {
         btBroadphasePair* pair = &pairs[_order[i].index];
         if (callback->processOverlap(*pair))
@@ -65,29 +73,52 @@ bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
     if (found == _boxes.end() || found->second.epoch != _staticEpoch) return false;
     const btCollisionObject *body, *mesh;
     if (!bodyAndMesh(pair, body, mesh)) return false;
-    const ClearBox& box = found->second;
+    ClearBox& box = found->second;
     auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
     if (box.mesh != mesh || box.revision != compound->getUpdateRevision()) return false;
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
     if (!proxy) return false;
     const int parts = compound->getNumChildShapes();
-    for (int i = 0; i < parts; ++i)
-        if (!compound->getChildShape(i)->isConvex()) return false;
-    _manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(_manifolds);
+    if (box.parts == ClearBox::Parts::Unknown) {
+        for (int i = 0; i < parts; ++i)
+            if (!compound->getChildShape(i)->isConvex()) return false;
+        _manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(_manifolds);
+        if (_manifolds.size() == 0) {
+            box.parts = ClearBox::Parts::None;
+        } else {
+            if (_manifolds.size() != parts) return false;
+            for (int i = 0; i < _manifolds.size(); ++i)
+                if (_manifolds[i]->getNumContacts() > 0) return false;
+            box.parts = ClearBox::Parts::AllEmpty;
+        }
+    }
     // A convex part's pair work always keeps a manifold. With none, no part has any: while no
     // part's bounds reach the mesh's, Bullet would make none and do nothing.
-    if (_manifolds.size() == 0) {
+    if (box.parts == ClearBox::Parts::None) {
         const btVector3 slack(CULL_SLACK, CULL_SLACK, CULL_SLACK);
-        return !TestAabbAgainstAabb2(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, box.meshLo, box.meshHi);
+        if (!TestAabbAgainstAabb2(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, box.meshLo, box.meshHi)) return true;
+        // The body's bounds reach the mesh's: Bullet starts work only for a part whose own do.
+        for (int i = 0; i < parts; ++i) {
+            btVector3 lo, hi;
+            compound->getChildShape(i)->getAabb(body->getWorldTransform() * compound->getChildTransform(i), lo, hi);
+            if (TestAabbAgainstAabb2(lo - slack, hi + slack, box.meshLo, box.meshHi)) return false;
+        }
+        return true;
     }
     // Every part has its own manifold, and all are empty: Bullet would neither add nor drop one
     // while every part stays inside the clear box and keeps reaching into the mesh's bounds.
-    if (!box.clear || _manifolds.size() != parts) return false;
-    for (int i = 0; i < _manifolds.size(); ++i)
-        if (_manifolds[i]->getNumContacts() > 0) return false;
-    // The broadphase bounds hold every part's own bounds.
-    if (!inside(proxy->m_aabbMin, proxy->m_aabbMax, box.lo, box.hi)) return false;
+    // The broadphase bounds hold every part's own bounds. A body that has left its box looks for
+    // the next one here, before Bullet works the pair for nothing: a box is found around where the
+    // body is now, so a clear one holds it.
+    if (!box.clear || !inside(proxy->m_aabbMin, proxy->m_aabbMax, box.lo, box.hi)) {
+        if (!box.clear && box.wait > 0) return false;
+        findClearBox(box, body);
+        if (!box.clear) {
+            box.wait = CLEAR_RETRY_STEPS;
+            return false;
+        }
+    }
     const btVector3 slack(CULL_SLACK, CULL_SLACK, CULL_SLACK);
     if (inside(proxy->m_aabbMin, proxy->m_aabbMax, box.meshLo + slack, box.meshHi - slack)) return true;
     // Partly beyond the mesh's bounds: each part's own bounds, as Bullet finds them, must still
@@ -100,9 +131,9 @@ bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
     return true;
 }
 
-void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const {
+void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body) const {
     box.clear = false;
-    auto* shape = dynamic_cast<const MappedTriangleMeshShape*>(mesh->getCollisionShape());
+    const MappedTriangleMeshShape* shape = box.shape;
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
     if (!shape || !proxy) return;
     btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
@@ -115,7 +146,7 @@ void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body,
     lo -= reach;
     hi += reach;
     // The box's corners in the mesh's frame, grown as Bullet grows a part's box there.
-    const btTransform toMesh = mesh->getWorldTransform().inverse();
+    const btTransform& toMesh = box.toMesh;
     btVector3 mlo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mhi = -mlo;
     for (int i = 0; i < 8; ++i) {
         btVector3 c = toMesh(btVector3((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()));
@@ -163,8 +194,11 @@ void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher
     // statics change).
     if (box.epoch != self._staticEpoch || box.mesh != mesh) {
         box.mesh = mesh;
+        box.shape = dynamic_cast<const MappedTriangleMeshShape*>(mesh->getCollisionShape());
+        box.toMesh = mesh->getWorldTransform().inverse();
         mesh->getCollisionShape()->getAabb(mesh->getWorldTransform(), box.meshLo, box.meshHi);
     }
+    box.parts = ClearBox::Parts::Unknown;
     box.revision = revision;
     box.epoch = self._staticEpoch;
     box.clear = false;
@@ -172,7 +206,7 @@ void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher
         --box.wait;
         return;
     }
-    self.findClearBox(box, body, mesh);
+    self.findClearBox(box, body);
     // Something of the mesh is near (a wall beside the bike, a crashed bike on the road): Bullet
     // works the pair for a few steps before the box is looked for again.
     if (!box.clear) box.wait = CLEAR_RETRY_STEPS;

@@ -55,6 +55,46 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return a->checkCollideWith(b) && b->checkCollideWith(a);
 }
 
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+    if (getDispatchInfo().m_useContinuous) {
+        btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+        return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        // Undamped (our bodies never take Bullet's extra damping), Bullet's damping multiplies by
+        // exactly one, and the pose it predicts here is read only by the motion-state sync below.
+        if (body->getUserIndex() == OWNER_BODY && body->getLinearDamping() == 0 && body->getAngularDamping() == 0)
+            continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
+void StepWorld::createPredictiveContacts(btScalar timeStep) {
+    if (getDispatchInfo().m_useContinuous) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+    }
+    // Without continuous collision Bullet's pass only resets each body's hit fraction; the pose
+    // it predicts for the motion threshold is thrown away.
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+}
+
+void StepWorld::synchronizeMotionStates() {
+    if (m_synchronizeAllMotionStates) {
+        btDiscreteDynamicsWorld::synchronizeMotionStates();
+        return;
+    }
+    // Our bodies' motion states only feed kinematic poses in and drop what Bullet hands back.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive() && body->getUserIndex() != OWNER_BODY) synchronizeSingleMotionState(body);
+    }
+}
+
 } // namespace physics
 
 int PhysicsWorld::Impl::mobilityOf(const Collider* c) const {

@@ -37,7 +37,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     // refitted (and paired again) every few steps rather than every step.
     broadphase->m_prediction = 1.f;
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), &solver, &config);
+    world = std::make_unique<physics::StepWorld>(dispatcher.get(), broadphase.get(), &solver, &config);
     world->setGravity(bt::vec(gravity));
     world->getDispatchInfo().m_deterministicOverlappingPairs = true;
     // Resting contacts stay put; the solver's order is never randomised.

@@ -62,6 +62,8 @@ inline bool layersCollide(const LayerMatrix& m, int a, int b) {
 // Bullet's pair cache, except that the deterministic order (pairs sorted by their proxies' ids, as
 // Bullet sorts them) is worked out in an array kept from step to step: Bullet's own takes a new
 // one from the heap every step.
+class MappedTriangleMeshShape;
+
 class SortedPairCache : public btHashedOverlappingPairCache {
 public:
     void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
@@ -74,6 +76,10 @@ private:
         int uid1;
     };
     btAlignedObjectArray<Entry> _order;
+    // The pairs as last sorted, in the cache's own order: while they stay the same (most steps),
+    // so does their sorted order.
+    btAlignedObjectArray<Entry> _sorted;
+    btAlignedObjectArray<Entry> _fresh;
 };
 
 // Pairs only what can touch: never two static objects, and kinematic ones only with dynamic bodies
@@ -105,9 +111,14 @@ private:
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // world space
         const btCollisionObject* mesh = nullptr;     // the pair's mesh (an algorithm's memory is reused)
         btVector3 meshLo{0, 0, 0}, meshHi{0, 0, 0};  // its bounds, as Bullet finds them
+        const MappedTriangleMeshShape* shape = nullptr;  // the mesh's, if it is one of ours
+        btTransform toMesh = btTransform::getIdentity();  // world to the mesh's frame
+        // What the pair's part work held when last looked at: only working the pair changes it
+        // (a layer change only empties manifolds), so it is known again until the pair is worked.
+        enum class Parts : std::uint8_t { Unknown, None, AllEmpty } parts = Parts::Unknown;
     };
     bool canSkip(const btBroadphasePair& pair);
-    void findClearBox(ClearBox& box, const btCollisionObject* body, const btCollisionObject* mesh) const;
+    void findClearBox(ClearBox& box, const btCollisionObject* body) const;
 
     const LayerMatrix& _matrix;
     const std::uint64_t& _staticEpoch;
@@ -115,6 +126,19 @@ private:
     // own, which only its processing may do, so a pair is skipped only once it has seen them.
     std::unordered_map<const btCollisionAlgorithm*, ClearBox> _boxes;
     btManifoldArray _manifolds;
+};
+
+// Bullet's world, less the per-body work whose results nothing here reads: with Bullet's own
+// continuous collision off, the predicted poses of its predictive-contact pass and of the
+// between-steps pose go unused, and our bodies' motion states take nothing back from a step.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void synchronizeMotionStates() override;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
 };
 
 // Ray query with our filters: a layer mask (checked per part for compound bodies), triggers on

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/SphereCollider.h"
 
 #include <gtest/gtest.h>
@@ -428,3 +429,79 @@ TEST(RigidBody, ADrawnWorldShowsABodyBetweenStepsAndStepsAsAnUndrawnOne) {
     EXPECT_NEAR(bodies[0]->position().x, 3.f, 1e-4f);
     EXPECT_LT(bodies[0]->position().z, 1.f);
 }
+
+namespace {
+
+// The pairs are worked in Bullet's own deterministic order, and a pair dropped while being worked
+// leaves the rest as Bullet leaves them, while pairs come and go between steps.
+TEST(SortedPairCache, WorksPairsInBulletsOrderAsPairsComeAndGo) {
+    std::vector<btBroadphaseProxy> proxies;
+    for (int i = 0; i < 8; ++i) {
+        proxies.emplace_back(btVector3(0, 0, 0), btVector3(1, 1, 1), nullptr, btBroadphaseProxy::AllFilter,
+                             btBroadphaseProxy::AllFilter);
+        proxies.back().m_uniqueId = 40 - 3 * i;
+    }
+    struct Record : btOverlapCallback {
+        std::vector<std::pair<int, int>> seen;
+        int drop = -1;  // a proxy whose pairs are dropped as they are worked
+        bool processOverlap(btBroadphasePair& p) override {
+            seen.emplace_back(p.m_pProxy0->m_uniqueId, p.m_pProxy1->m_uniqueId);
+            return p.m_pProxy0->m_uniqueId == drop || p.m_pProxy1->m_uniqueId == drop;
+        }
+    };
+    physics::SortedPairCache ours;
+    btHashedOverlappingPairCache bullets;
+    btDispatcherInfo info;
+    info.m_deterministicOverlappingPairs = true;
+    auto both = [&](auto change) {
+        change(static_cast<btHashedOverlappingPairCache&>(ours));
+        change(bullets);
+    };
+    auto step = [&](int drop) {
+        Record a, b;
+        a.drop = b.drop = drop;
+        ours.processAllOverlappingPairs(&a, nullptr, info);
+        bullets.processAllOverlappingPairs(&b, nullptr, info);
+        EXPECT_EQ(a.seen, b.seen);
+        EXPECT_EQ(ours.getNumOverlappingPairs(), bullets.getNumOverlappingPairs());
+        return a.seen.size();
+    };
+    auto* p = proxies.data();
+    both([&](btHashedOverlappingPairCache& c) {
+        for (auto [i, k] : {std::pair{0, 1}, {2, 3}, {1, 4}, {5, 2}, {6, 0}}) c.addOverlappingPair(&p[i], &p[k]);
+    });
+    EXPECT_EQ(step(-1), 5u);
+    EXPECT_EQ(step(-1), 5u);  // unchanged pairs
+    both([&](btHashedOverlappingPairCache& c) {
+        c.removeOverlappingPair(&p[2], &p[3], nullptr);
+        c.addOverlappingPair(&p[3], &p[7]);  // as many pairs as before, not the same ones
+    });
+    EXPECT_EQ(step(-1), 5u);
+    both([&](btHashedOverlappingPairCache& c) { c.addOverlappingPair(&p[4], &p[6]); });
+    step(p[0].m_uniqueId);  // both of proxy 0's pairs are dropped on the way
+    EXPECT_EQ(step(-1), 4u);
+}
+
+// A Bullet body that is none of ours (a tool's, a test's) keeps the whole of Bullet's step: its
+// damping and its motion state, which our own bodies do without.
+TEST(PhysicsWorld, ABulletBodyOfAnotherOwnerKeepsItsDampingAndMotionState) {
+    auto e = makeEngine();
+    btDiscreteDynamicsWorld* world = PhysicsWorld::ensure(*e).bulletWorld();
+    btSphereShape shape(0.5f);
+    btDefaultMotionState motion(btTransform(btQuaternion::getIdentity(), btVector3(0, 10, 0)));
+    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1.f, &motion, &shape, btVector3(0.1f, 0.1f, 0.1f)));
+    world->addRigidBody(&body);
+    body.setGravity(btVector3(0, 0, 0));
+    body.setDamping(0.5f, 0.f);
+    body.setActivationState(DISABLE_DEACTIVATION);
+    body.setLinearVelocity(btVector3(2, 0, 0));
+    e->runFrames(PHYSICS_RATE);  // a second: damping 0.5 halves the speed
+    EXPECT_NEAR(body.getLinearVelocity().x(), 1.f, 1e-3f);
+    btTransform told;
+    motion.getWorldTransform(told);
+    EXPECT_GT(told.getOrigin().x(), 1.f);
+    EXPECT_NEAR(told.getOrigin().x(), body.getWorldTransform().getOrigin().x(), 1e-5f);
+    world->removeRigidBody(&body);
+}
+
+} // namespace
