@@ -14,6 +14,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    if (_object) _object->engine().hookStatesChanged();
     if (!_object || !_awoken || _destroyDelivered) return;
     Engine::HookScope hooks(_object->engine());
     if (enabled && _object->activeInHierarchy() && !_enableDelivered) {

@@ -4,6 +4,7 @@
 #include "engine/core/Resources.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -32,8 +33,8 @@ Engine::~Engine() {
     if (g_current == this) g_current = _previous;
 }
 
-// One hook over the components in registration order, visiting only those that implement it.
-// Components added meanwhile wait for the next pass, as with a walk over the whole list.
+// One hook over the components in registration order, visiting only those that implement it and
+// run. Components added meanwhile wait for the next pass, as with a walk over the whole list.
 template <class Call> void Engine::runHook(int which, unsigned char absent, Call call) {
     // Component::isActiveAndEnabled of a started component, read in place: the hook loops ask it
     // of every component several times a frame.
@@ -42,22 +43,25 @@ template <class Call> void Engine::runHook(int which, unsigned char absent, Call
                c->_object->_activeInHierarchy;
     };
     HookList& list = _hookLists[which];
-    if (!list.fresh) {
+    if (!list.fresh || list.builtAt != _hookStates) {
         list.at.clear();
         for (size_t i = 0; i < _components.size(); ++i)
-            if (_components[i] && !(_components[i]->_absentHooks & absent)) list.at.push_back(static_cast<std::uint32_t>(i));
+            if (hookRuns(_components[i], absent)) list.at.push_back(static_cast<std::uint32_t>(i));
         list.fresh = true;
+        list.builtAt = _hookStates;
     }
     const unsigned long long erased = _componentsErased;
+    const unsigned long long states = _hookStates;
     const size_t n = _components.size();
     for (size_t k = 0; k < list.at.size(); ++k) {
         const size_t i = list.at[k];
         Component* c = _components[i];
         if (!hookRuns(c, absent)) continue;
         call(c);
-        if (_componentsErased != erased) {
-            // A hook destroyed objects at once and the list moved under us: go on as a walk over
-            // the whole list would, from the next place.
+        if (_componentsErased != erased || _hookStates != states) {
+            // A hook destroyed objects at once and the list moved under us, or it switched
+            // components on or off (one further on may now run that the list left out): go on as
+            // a walk over the whole list would, from the next place.
             list.fresh = false;
             for (size_t j = i + 1; j < std::min(n, _components.size()); ++j)
                 if (hookRuns(_components[j], absent)) call(_components[j]);
@@ -144,6 +148,7 @@ void Engine::runStarts() {
         for (Component* c : batch) {
             if (c->_started || c->_destroyed || !c->isActiveAndEnabled()) continue;
             c->_started = true;
+            hookStatesChanged();
             c->start();
         }
     }
@@ -209,6 +214,7 @@ void Engine::deliverDestroy(Component* c) {
         c->onDisable();
     }
     c->_destroyDelivered = true;
+    hookStatesChanged();
     c->_destroyed = true;
     if (c->_awoken) c->onDestroy();
     cancelInvokes(c, nullptr);
@@ -313,11 +319,16 @@ void Engine::addInvoke(Component* owner, const std::string& name, float delay, f
     if (!owner || owner->_destroyed || !fn) return;
     double now = unscaled ? _time._unscaledTime : _time._time;
     _invokes.push_back({owner, name, now + std::max(0.f, delay), rate, unscaled, std::move(fn), ++_invokeSeq});
+    double& first = unscaled ? _firstUnscaledDue : _firstScaledDue;
+    first = std::min(first, _invokes.back().due);
 }
 
 void Engine::cancelInvokes(Component* owner, const std::string* name) {
     for (Invoke& i : _invokes)
-        if (i.owner == owner && (!name || i.name == *name)) i.cancelled = true;
+        if (i.owner == owner && (!name || i.name == *name)) {
+            i.cancelled = true;
+            _invokesCancelled = true;
+        }
 }
 
 bool Engine::isInvoking(const Component* owner, const std::string& name) const {
@@ -329,7 +340,10 @@ bool Engine::isInvoking(const Component* owner, const std::string& name) const {
 void Engine::runInvokes() {
     // Calls that are due run in order of due time, then of scheduling; a call added while they
     // run waits for the next frame even with delay 0.
-    std::vector<unsigned long long> due;
+    // Most frames nothing is due and nothing was cancelled: the walk below would change nothing.
+    if (!_invokesCancelled && !(_firstScaledDue <= _time._time + STEP_EPSILON) &&
+        !(_firstUnscaledDue <= _time._unscaledTime + STEP_EPSILON))
+        return;
     std::vector<std::pair<double, unsigned long long>> order;
     for (const Invoke& i : _invokes) {
         double now = i.unscaled ? _time._unscaledTime : _time._time;
@@ -345,6 +359,12 @@ void Engine::runInvokes() {
         fn();
     }
     std::erase_if(_invokes, [](const Invoke& i) { return i.cancelled; });
+    _invokesCancelled = false;
+    _firstScaledDue = _firstUnscaledDue = std::numeric_limits<double>::infinity();
+    for (const Invoke& i : _invokes) {
+        double& first = i.unscaled ? _firstUnscaledDue : _firstScaledDue;
+        first = std::min(first, i.due);
+    }
 }
 
 // ---- routines ----

@@ -20,12 +20,15 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -125,10 +128,21 @@ public:
     // Systems and services.
     void addSystem(EngineSystem* system);
     void removeSystem(EngineSystem* system);
-    template <class T> void setService(T* service) { _services[std::type_index(typeid(T))] = service; }
+    template <class T> void setService(T* service) {
+        _services[std::type_index(typeid(T))] = service;
+        _serviceSlots = {};
+    }
     template <class T> T* service() const {
-        auto it = _services.find(std::type_index(typeid(T)));
-        return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+        // The last few answers are kept by the type's identity: components ask for the same
+        // service every step, and a search of the map compares type names.
+        const std::type_info* type = &typeid(T);
+        for (const ServiceSlot& s : _serviceSlots)
+            if (s.type == type) return static_cast<T*>(s.service);
+        auto it = _services.find(std::type_index(*type));
+        void* found = it == _services.end() ? nullptr : it->second;
+        _serviceSlots[_nextServiceSlot] = {type, found};
+        _nextServiceSlot = (_nextServiceSlot + 1) % _serviceSlots.size();
+        return static_cast<T*>(found);
     }
 
     void sendApplicationFocus(bool hasFocus);
@@ -144,6 +158,9 @@ public:
     // Called by Component/Object.
     void registerComponent(Component* c);
     void queueStart(Component* c) { _pendingStart.push_back(c); }
+    // A component was switched on or off, started, destroyed, or its object's activity changed:
+    // the hook lists, which hold only the components that run, are built again.
+    void hookStatesChanged() { ++_hookStates; }
     void addInvoke(Component* owner, const std::string& name, float delay, float rate, bool unscaled,
                    std::function<void()> fn);
     void cancelInvokes(Component* owner, const std::string* name);
@@ -207,13 +224,15 @@ private:
     std::vector<Object*> _objectOrder;
     std::unordered_set<const Object*> _alive;
     std::vector<Component*> _components;
-    // Per hook, where in _components the components that implement it are; rebuilt when
-    // components come or go or one turns out not to implement the hook.
+    // Per hook, where in _components the components that implement it and run are; rebuilt when
+    // components come or go, start or stop running, or one turns out not to implement the hook.
     struct HookList {
         std::vector<std::uint32_t> at;
         bool fresh = false;
+        unsigned long long builtAt = 0;  // _hookStates when it was built
     };
     HookList _hookLists[3];
+    unsigned long long _hookStates = 0;
     unsigned long long _componentsErased = 0;  // compactions of _components, which move indices
     void staleHookLists() {
         for (HookList& l : _hookLists) l.fresh = false;
@@ -225,6 +244,11 @@ private:
     std::vector<Component*> _componentDestroyQueue;
 
     std::vector<Invoke> _invokes;
+    // The earliest due time of the calls waiting (a bound: cancelled ones may be among them) and
+    // whether any was cancelled since the last walk.
+    double _firstScaledDue = std::numeric_limits<double>::infinity();
+    double _firstUnscaledDue = std::numeric_limits<double>::infinity();
+    bool _invokesCancelled = false;
     unsigned long long _invokeSeq = 0;
     std::vector<std::unique_ptr<RunningRoutine>> _routines;
     unsigned long long _routineSeq = 0;
@@ -236,6 +260,12 @@ private:
 
     std::vector<EngineSystem*> _systems;
     std::map<std::type_index, void*> _services;
+    struct ServiceSlot {
+        const std::type_info* type = nullptr;
+        void* service = nullptr;
+    };
+    mutable std::array<ServiceSlot, 4> _serviceSlots{};
+    mutable size_t _nextServiceSlot = 0;
     bool _inFrame = false;
     int _hookDepth = 0;
     bool _quitRequested = false;

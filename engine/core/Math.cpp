@@ -99,6 +99,9 @@ namespace {
 // A turn about one of the unit axes: glm::angleAxis without normalising an axis that is already
 // of length one (normalising it changes no bit, so the result is the same).
 Quat turnAbout(float degrees, Vec3 unitAxis) {
+    // No turn (most Euler angles built each step have two of three at zero): sin(+-0) is +-0 and
+    // cos(0) is 1, so the answer below is known without calling them.
+    if (degrees == 0.f) return Quat(1.f, unitAxis * degrees);
     const float a = degrees * DEG2RAD;
     const float s = std::sin(a * 0.5f);
     return Quat(std::cos(a * 0.5f), unitAxis * s);

@@ -78,6 +78,7 @@ void Object::collectActivityChanges(std::vector<Object*>& changed) {
     if (now == _activeInHierarchy && !changed.empty()) return;  // below the root: nothing changes further down
     if (now != _activeInHierarchy) {
         _activeInHierarchy = now;
+        _engine.hookStatesChanged();
         changed.push_back(this);
     }
     for (size_t i = 0; i < _transform.children().size(); ++i)

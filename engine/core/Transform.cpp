@@ -6,28 +6,43 @@
 
 namespace eng {
 
-void Transform::setLocalRotation(Quat q) { _localRotation = glm::normalize(q); }
+void Transform::setLocalRotation(Quat q) {
+    _localRotation = glm::normalize(q);
+    moved();
+}
 Vec3 Transform::localEulerAngles() const { return math::eulerAngles(_localRotation); }
-void Transform::setLocalEulerAngles(Vec3 d) { _localRotation = math::euler(d); }
-
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = math::trs(_localPosition, _localRotation, _localScale);
-    return _parent ? _parent->localToWorldMatrix() * local : local;
+void Transform::setLocalEulerAngles(Vec3 d) {
+    _localRotation = math::euler(d);
+    moved();
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const {
-    return _parent ? _parent->transformPoint(_localPosition) : _localPosition;
+void Transform::forgetWorld() {
+    _worldKnown = _worldRotationKnown = false;
+    for (Transform* c : _children) c->moved();
 }
+
+void Transform::workOutWorld() const {
+    const Mat4 local = math::trs(_localPosition, _localRotation, _localScale);
+    _world = _parent ? _parent->world() * local : local;
+    _worldKnown = true;
+}
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(world()); }
+
 void Transform::setPosition(Vec3 p) {
     _localPosition = _parent ? _parent->inverseTransformPoint(p) : p;
+    moved();
 }
-Quat Transform::rotation() const {
-    return _parent ? glm::normalize(_parent->rotation() * _localRotation) : _localRotation;
+Quat Transform::workOutRotation() const {
+    // A root's rotation is its local one, but it is marked as known all the same: a child's kept
+    // rotation is only dropped through its parent's.
+    _worldRotation = _parent ? glm::normalize(_parent->rotation() * _localRotation) : _localRotation;
+    _worldRotationKnown = true;
+    return _worldRotation;
 }
 void Transform::setRotation(Quat q) {
     q = glm::normalize(q);
     _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : q;
+    moved();
 }
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     setPosition(p);
@@ -44,9 +59,7 @@ Vec3 Transform::right() const { return rotation() * math::RIGHT; }
 Vec3 Transform::up() const { return rotation() * math::UP; }
 void Transform::setForward(Vec3 f) { setRotation(math::lookRotation(f, math::UP)); }
 
-Vec3 Transform::transformPoint(Vec3 local) const {
-    return Vec3(localToWorldMatrix() * Vec4(local, 1.f));
-}
+Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(world() * Vec4(local, 1.f)); }
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return Vec3(worldToLocalMatrix() * Vec4(world, 1.f));
 }
@@ -100,6 +113,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         _localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    moved();
     _object.onParentChanged();
 }
 void Transform::detachChild(Transform* child) {

@@ -21,7 +21,10 @@ public:
 
     // Local (relative to the parent).
     Vec3 localPosition() const { return _localPosition; }
-    void setLocalPosition(Vec3 p) { _localPosition = p; }
+    void setLocalPosition(Vec3 p) {
+        _localPosition = p;
+        moved();
+    }
     Quat localRotation() const { return _localRotation; }
     void setLocalRotation(Quat q);
     Vec3 localEulerAngles() const;
@@ -31,14 +34,18 @@ public:
     void restoreLocalPose(Vec3 p, Quat q) {
         _localPosition = p;
         _localRotation = q;
+        moved();
     }
     Vec3 localScale() const { return _localScale; }
-    void setLocalScale(Vec3 s) { _localScale = s; }
+    void setLocalScale(Vec3 s) {
+        _localScale = s;
+        moved();
+    }
 
     // World.
-    Vec3 position() const;
+    Vec3 position() const { return _parent ? Vec3(_parent->world() * Vec4(_localPosition, 1.f)) : _localPosition; }
     void setPosition(Vec3 p);
-    Quat rotation() const;
+    Quat rotation() const { return _worldRotationKnown ? _worldRotation : workOutRotation(); }
     void setRotation(Quat q);
     Vec3 eulerAngles() const;
     void setEulerAngles(Vec3 degrees);
@@ -50,7 +57,7 @@ public:
     Vec3 up() const;
     void setForward(Vec3 f);
 
-    Mat4 localToWorldMatrix() const;
+    Mat4 localToWorldMatrix() const { return world(); }
     Mat4 worldToLocalMatrix() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
@@ -87,6 +94,19 @@ private:
     friend class Object;
     friend class Engine;
     void detachChild(Transform* child);
+    // The local pose (or the parent) changed: the world pose kept for this transform and those
+    // below it is stale. A transform whose world pose is not kept has none kept below it either
+    // (one is only worked out from its parent's), so the walk stops there.
+    void moved() {
+        if (_worldKnown || _worldRotationKnown) forgetWorld();
+    }
+    void forgetWorld();
+    const Mat4& world() const {
+        if (!_worldKnown) workOutWorld();
+        return _world;
+    }
+    void workOutWorld() const;
+    Quat workOutRotation() const;
 
     Object& _object;
     Transform* _parent = nullptr;
@@ -94,6 +114,13 @@ private:
     Vec3 _localPosition{0.f};
     Quat _localRotation{1.f, 0.f, 0.f, 0.f};
     Vec3 _localScale{1.f};
+    // The world matrix and rotation from the last time they were asked for, while nothing above
+    // or at this transform has moved: several components and the physics step read the same
+    // poses each step, and each read walked the whole chain of parents.
+    mutable Mat4 _world{1.f};
+    mutable Quat _worldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable bool _worldKnown = false;
+    mutable bool _worldRotationKnown = false;
 };
 
 } // namespace eng

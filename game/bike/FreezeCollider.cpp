@@ -23,5 +23,6 @@ void FreezeCollider::fixedUpdate() {
     const eng::Quat upright = eng::math::euler(0.f, e.y, 0.f);
     // Re-posing a part of the bike's body costs a shape update; skip it while nothing changed.
     if (eng::math::angle(transform().rotation(), upright) > 0.05f) transform().setRotation(upright);
-    if (glm::length(transform().position() - motor->position()) > 1e-4f) transform().setPosition(motor->position());
+    const eng::Vec3 at = motor->position();
+    if (glm::length(transform().position() - at) > 1e-4f) transform().setPosition(at);
 }

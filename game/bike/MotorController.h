@@ -176,6 +176,8 @@ private:
     eng::Vec3 angles{0.f};
     bool anglesKnown = false;
     float sharesFor = 0.f, rpmShare = 0.f, torqueShare = 0.f;  // the follow rates' shares of one step
+    std::array<float, 2> leanShareFor{0.f, 0.f};                 // the step and rate leanShare is for
+    float leanShare = 0.f;
     float rollPlan = 0.f;  // rad/s: the roll rate the last step was to integrate
     double rollPlanAt = -1e9;  // the step time it was made at
     float wantedRPM = 0.f, curTorque = 0.f, newTorque = 0.f, curTorqueCol = 0.f, speedRpm = 0.f;

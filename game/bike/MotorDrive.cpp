@@ -288,7 +288,11 @@ void MotorController::leanTowards(float roll, float target) {
     const double now = eng::Time::time();
     const bool planned = std::fabs(now - rollPlanAt - fixedTimeDelta) < 0.5 * fixedTimeDelta;
     const float push = planned ? rollRate - rollPlan : 0.f;
-    const float share = 1.f - std::exp(-motoAngleZLerpSpeed * fixedTimeDelta);
+    if (fixedTimeDelta != leanShareFor[0] || motoAngleZLerpSpeed != leanShareFor[1]) {
+        leanShareFor = {fixedTimeDelta, motoAngleZLerpSpeed};
+        leanShare = 1.f - std::exp(-motoAngleZLerpSpeed * fixedTimeDelta);
+    }
+    const float share = leanShare;
     const float want = m::deltaAngle(roll, target) * share * m::DEG2RAD / fixedTimeDelta - push;
     // The body's angular drag takes its share of the rate before the step integrates it; the
     // rider changes what is left by at most RIDER_ROLL_ACCEL, so a wall or a bike that rolls the

@@ -240,3 +240,41 @@ TEST_F(LifecycleTest, HookWalksKeepRegistrationOrderWhileComponentsComeAndGo) {
                                                "c.fixedUpdate", "e.fixedUpdate", "a.update", "c.update", "e.update",
                                                "a.lateUpdate", "c.lateUpdate", "e.lateUpdate"}));
 }
+
+// The walks skip components that do not run; one switched on (or its object activated) by a hook
+// earlier in the same walk still runs in that walk, as it would in a walk over every component,
+// and one switched off there does not.
+TEST_F(LifecycleTest, ComponentsSwitchedDuringAWalkAreSeenByThatWalk) {
+    struct Switcher : Component {
+        Component* enable = nullptr;
+        Component* disable = nullptr;
+        Object* activate = nullptr;
+        void update() override {
+            if (enable) enable->setEnabled(true);
+            if (disable) disable->setEnabled(false);
+            if (activate) activate->setActive(true);
+            enable = disable = nullptr;
+            activate = nullptr;
+        }
+    };
+    auto* sw = engine->createObject("s")->addComponent<Switcher>();
+    auto* b = engine->createObject("b")->addComponent<Tracer>("b");
+    Object* cObj = engine->createObject("c");
+    auto* c = cObj->addComponent<Tracer>("c");
+    auto* d = engine->createObject("d")->addComponent<Tracer>("d");
+    engine->frame();  // all started
+    b->setEnabled(false);
+    cObj->setActive(false);
+    engine->frame();  // the walks now leave b and c out
+    trace.clear();
+    sw->enable = b;
+    sw->activate = cObj;
+    sw->disable = d;
+    engine->frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"d.fixedUpdate", "b.onEnable", "d.onDisable", "c.onEnable", "b.update",
+                                               "c.update", "b.lateUpdate", "c.lateUpdate"}));
+    trace.clear();
+    engine->frame();  // and every walk after that
+    EXPECT_EQ(trace, (std::vector<std::string>{"b.fixedUpdate", "c.fixedUpdate", "b.update", "c.update",
+                                               "b.lateUpdate", "c.lateUpdate"}));
+}

@@ -101,3 +101,30 @@ TEST(Time, CancelInvokeByNameKeepsOthersAndDestroyDropsAll) {
     e.runFrames(10);
     EXPECT_EQ(b, 1);
 }
+
+// Frames with nothing due skip the walk over the waiting calls; a call added later that is due
+// sooner than those waiting, one added by a call as it runs, and a cancelled one are all still
+// handled on time.
+TEST(Time, DelayedCallsAddedBetweenQuietFramesRunOnTime) {
+    auto clock = std::make_shared<ManualClock>(0.1);
+    Engine e({clock, 0.01f});
+    auto* c = e.createObject("c")->addComponent<StepCounter>();
+    std::vector<std::pair<std::string, int>> ran;
+    auto note = [&](const char* what) { ran.emplace_back(what, static_cast<int>(Time::frameCount())); };
+    c->invoke("late", 1.0f, [&] { note("late"); });
+    e.runFrames(3);
+    c->invoke("soon", 0.15f, [&] {
+        note("soon");
+        c->invoke("chained", 0.f, [&] { note("chained"); });
+    });
+    c->invoke("dropped", 0.1f, [&] { note("dropped"); });
+    c->cancelInvoke("dropped");
+    c->invokeUnscaled("unscaled", 0.25f, [&] { note("unscaled"); });
+    Time::setTimeScale(0.f);
+    e.runFrames(3);  // unscaled time 0.6
+    Time::setTimeScale(1.f);
+    e.runFrames(10);
+    EXPECT_EQ(ran, (std::vector<std::pair<std::string, int>>{
+                       {"unscaled", 6}, {"soon", 8}, {"chained", 9}, {"late", 13}}));
+    EXPECT_FALSE(c->isInvoking("dropped"));
+}

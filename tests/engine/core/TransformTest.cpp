@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace eng;
@@ -119,5 +121,58 @@ TEST(MathHelpers, EulerAnglesAskedAgainAreEachRotationsOwn) {
         EXPECT_EQ(again, first[i]) << "rotation " << i;
         Quat back = math::euler(again);
         EXPECT_GT(std::fabs(glm::dot(back, rotations[i])), 0.9999f) << "rotation " << i;
+    }
+}
+
+// World poses are kept between asks; every change above or at a transform must drop them. A
+// grandchild asked before each change reads, bit for bit, what a fresh copy of the same chain
+// (never asked before) reads after it.
+TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeAboveThem) {
+    Object* g = e.createObject("g");
+    Object* p = e.createObject("p", g);
+    Object* c = e.createObject("c", p);
+    g->transform().setPosition({1, 2, 3});
+    g->transform().setEulerAngles({10, 20, 30});
+    p->transform().setLocalPosition({0, 1, 2});
+    p->transform().setLocalEulerAngles({0, 45, 5});
+    p->transform().setLocalScale({1, 2, 1});
+    c->transform().setLocalPosition({0.5f, 0, 1});
+    c->transform().setLocalEulerAngles({3, 0, 7});
+
+    // The same locals from the root down to c, in new objects.
+    auto freshCopy = [&] {
+        std::vector<Transform*> chain;
+        for (Transform* t = &c->transform(); t; t = t->parent()) chain.insert(chain.begin(), t);
+        Object* copy = nullptr;
+        for (Transform* t : chain) {
+            copy = e.createObject("copy", copy);
+            copy->transform().restoreLocalPose(t->localPosition(), t->localRotation());
+            copy->transform().setLocalScale(t->localScale());
+        }
+        return copy;
+    };
+    using Change = std::pair<const char*, std::function<void()>>;
+    const std::vector<Change> changes{
+        {"root moved", [&] { g->transform().setLocalPosition({4, 5, 6}); }},
+        {"root turned", [&] { g->transform().rotate(Vec3(0, 1, 0), 33.f, Space::World); }},
+        {"root scaled", [&] { g->transform().setLocalScale({2, 1, 1}); }},
+        {"parent turned", [&] { p->transform().setLocalRotation(math::euler(5, 6, 7)); }},
+        {"parent pose put back", [&] { p->transform().restoreLocalPose({1, 1, 1}, math::euler(0, 90, 0)); }},
+        {"parent placed in the world", [&] { p->transform().setPositionAndRotation({9, 8, 7}, math::euler(0, 10, 0)); }},
+        {"child placed in the world", [&] { c->transform().setPosition({-1, -2, -3}); }},
+        {"child turned in the world", [&] { c->transform().setRotation(math::euler(1, 2, 3)); }},
+        {"child moved to the root keeping its locals", [&] { c->transform().setParent(&g->transform(), false); }},
+        {"child moved back keeping its world pose", [&] { c->transform().setParent(&p->transform(), true); }},
+        {"root moved again", [&] { g->transform().translate({0, 1, 0}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        (void)c->transform().position();  // the chain's poses are kept now
+        (void)c->transform().rotation();
+        change();
+        Object* copy = freshCopy();
+        EXPECT_EQ(c->transform().position(), copy->transform().position()) << what;
+        EXPECT_EQ(c->transform().rotation(), copy->transform().rotation()) << what;
+        EXPECT_EQ(c->transform().localToWorldMatrix(), copy->transform().localToWorldMatrix()) << what;
+        e.destroyImmediate(&copy->transform().root().object());
     }
 }

@@ -236,6 +236,11 @@ TEST_F(EngineOnly, SpinnersTurnAndFollowersPoint) {
     auto* spin = fan->addComponent<WingRotate>();
     spin->rotateSpeed = 90.f;
     spin->currentAxis = WingRotate::RotateAxis::y;
+    // Nothing draws them: they keep still.
+    engine.runFrames(eng::PHYSICS_RATE / 2);
+    EXPECT_EQ(fan->transform().localRotation(), eng::Quat(1.f, 0.f, 0.f, 0.f));
+
+    engine.systemInfo().graphicsDeviceAvailable = true;
     engine.runFrames(eng::PHYSICS_RATE);  // 1 s
     EXPECT_NEAR(eng::math::angle(fan->transform().localRotation(), eng::math::euler(0, 90.f, 0)), 0.f, 0.5f);
 
