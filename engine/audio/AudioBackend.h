@@ -12,6 +12,11 @@ public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
 
+    // A source was given the clip: a device makes a clip's samples now, while the scene loads,
+    // rather than at its first play; the silent backend never needs them.
+    virtual void prepare(const AudioClipPtr& clip) {
+        if (clip) clip->samples();
+    }
     virtual int createVoice() = 0;
     virtual void destroyVoice(int voice) = 0;
     // Plays the clip from its start (restarting a voice that is already playing).

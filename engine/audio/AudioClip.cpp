@@ -11,16 +11,53 @@
 
 namespace eng {
 
-AudioClip::AudioClip(std::string n, int sampleRate, int channels, std::vector<std::int16_t> samples)
-    : name(std::move(n)), _sampleRate(sampleRate), _channels(channels < 1 ? 1 : channels), _samples(std::move(samples)) {}
-
-AudioClipPtr AudioClip::fromFloat(std::string name, int sampleRate, int channels, const std::vector<float>& samples) {
+namespace {
+std::vector<std::int16_t> toPcm(const std::vector<float>& samples) {
     std::vector<std::int16_t> pcm(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) {
         float v = std::clamp(samples[i], -1.f, 1.f);
         pcm[i] = static_cast<std::int16_t>(std::lround(v * 32767.f));
     }
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, channels, std::move(pcm));
+    return pcm;
+}
+} // namespace
+
+AudioClip::AudioClip(std::string n, int sampleRate, int channels, std::vector<std::int16_t> samples)
+    : name(std::move(n)), _sampleRate(sampleRate), _channels(channels < 1 ? 1 : channels), _samples(std::move(samples)) {
+    _frames = static_cast<int>(_samples.size()) / _channels;
+}
+
+AudioClip::AudioClip(std::string n, int sampleRate, int channels, int frames, SampleMaker make)
+    : name(std::move(n)), _sampleRate(sampleRate), _channels(channels < 1 ? 1 : channels), _frames(frames < 0 ? 0 : frames),
+      _lazy(std::make_shared<Lazy>()) {
+    _lazy->make = std::move(make);
+}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+    if (!_lazy) return _samples;
+    std::call_once(_lazy->made, [this] {
+        Lazy& l = *_lazy;
+        if (l.make) l.samples = l.make();
+        l.make = nullptr;
+        const size_t promised = static_cast<size_t>(_frames) * static_cast<size_t>(_channels);
+        if (l.samples.size() != promised) {
+            Log::warningf("AudioClip: \"{}\" made {} samples instead of {}", name, l.samples.size(), promised);
+            l.samples.resize(promised, 0);
+        }
+        l.done = true;
+    });
+    return _lazy->samples;
+}
+
+bool AudioClip::ready() const { return !_lazy || _lazy->done; }
+
+AudioClipPtr AudioClip::fromFloat(std::string name, int sampleRate, int channels, const std::vector<float>& samples) {
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, channels, toPcm(samples));
+}
+
+AudioClipPtr AudioClip::fromFloatOnUse(std::string name, int sampleRate, int channels, int frames, FloatMaker make) {
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, channels, frames,
+                                       [make = std::move(make)] { return toPcm(make ? make() : std::vector<float>{}); });
 }
 
 namespace AudioClips {

@@ -48,36 +48,56 @@ void AudioSource::pushSettings() {
     AudioBackend* b = backend();
     if (!_voice || !b) return;
     b->setLoop(_voice, _loop);
+    pushVolume();
+    b->setPitch(_voice, _pitch);
+}
+
+void AudioSource::pushVolume() {
+    AudioBackend* b = backend();
+    if (!_voice || !b) return;
     const float group = _system ? _system->groupVolume(_group) : 1.f;
     b->setVolume(_voice, _mute ? 0.f : _volume * group);
-    b->setPitch(_voice, _pitch);
 }
 
 void AudioSource::setClip(AudioClipPtr clip) {
     if (clip == _clip) return;
     stop();
     _clip = std::move(clip);
+    // A sound device gets the clip's samples made now, not at its first play.
+    if (_clip && !_clip->ready() && !_own) {
+        AudioSystem* system = _system ? _system : object().engine().service<AudioSystem>();
+        if (system) system->backend().prepare(_clip);
+    }
 }
+
+// The bikes set their engine's volume and pitch every physics step: each setter hands the backend
+// only its own value, and nothing when the value stays.
 void AudioSource::setLoop(bool loop) {
+    if (loop == _loop) return;
     _loop = loop;
-    pushSettings();
+    if (_voice && backend()) backend()->setLoop(_voice, _loop);
 }
 void AudioSource::setGroup(AudioGroup group) {
+    if (group == _group) return;
     _group = group;
-    pushSettings();
+    pushVolume();
 }
 
 void AudioSource::setVolume(float volume) {
-    _volume = std::clamp(volume, 0.f, 1.f);
-    pushSettings();
+    volume = std::clamp(volume, 0.f, 1.f);
+    if (volume == _volume) return;
+    _volume = volume;
+    pushVolume();
 }
 void AudioSource::setPitch(float pitch) {
+    if (pitch == _pitch) return;
     _pitch = pitch;
-    pushSettings();
+    if (_voice && backend()) backend()->setPitch(_voice, _pitch);
 }
 void AudioSource::setMute(bool mute) {
+    if (mute == _mute) return;
     _mute = mute;
-    pushSettings();
+    pushVolume();
 }
 
 void AudioSource::play() {

@@ -57,6 +57,7 @@ public:
 
 private:
     AudioBackend* backend() const;
+    void pushVolume();
     bool ensureVoice();
     void releaseVoice();
 

@@ -63,6 +63,11 @@ void AudioSystem::setGroupVolume(AudioGroup group, float volume) {
 
 void AudioSystem::beginFrame() {
     _backend->setPaused(AudioListener::pause());
+    // Silence has no place in the world: the listener and the sources are not placed.
+    if (_silent) {
+        _backend->update(_engine.time().unscaledDeltaTime());
+        return;
+    }
     if (AudioListener* l = AudioListener::active()) {
         const Transform& t = l->transform();
         _backend->setListener(t.position(), t.forward(), t.up(), masterVolume * AudioListener::volume());

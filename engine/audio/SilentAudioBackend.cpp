@@ -1,58 +1,75 @@
 #include "engine/audio/SilentAudioBackend.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
 
-int SilentAudioBackend::createVoice() {
-    int id = _next++;
-    _voices[id] = Voice{};
-    return id;
+SilentAudioBackend::Voice* SilentAudioBackend::find(int voice) {
+    if (voice < 1 || voice > static_cast<int>(_voices.size())) return nullptr;
+    Voice& v = _voices[static_cast<size_t>(voice - 1)];
+    return v.live ? &v : nullptr;
+}
+const SilentAudioBackend::Voice* SilentAudioBackend::find(int voice) const {
+    return const_cast<SilentAudioBackend*>(this)->find(voice);
 }
 
-void SilentAudioBackend::destroyVoice(int voice) { _voices.erase(voice); }
+int SilentAudioBackend::createVoice() {
+    auto free = std::find_if(_voices.begin(), _voices.end(), [](const Voice& v) { return !v.live; });
+    if (free == _voices.end()) free = _voices.insert(free, Voice{});
+    free->live = true;
+    ++_live;
+    return static_cast<int>(free - _voices.begin()) + 1;
+}
+
+void SilentAudioBackend::destroyVoice(int voice) {
+    if (Voice* v = find(voice)) {
+        *v = Voice{};
+        --_live;
+    }
+}
 
 void SilentAudioBackend::play(int voice, const AudioClipPtr& clip, bool loop) {
-    auto it = _voices.find(voice);
-    if (it == _voices.end()) return;
-    it->second.clip = clip;
-    it->second.loop = loop;
-    it->second.time = 0;
+    Voice* v = find(voice);
+    if (!v) return;
+    v->clip = clip;
+    v->loop = loop;
+    v->time = 0;
     // An empty clip has nothing to play and ends at once, as a device would.
-    it->second.playing = clip && clip->length() > 0;
+    v->playing = clip && clip->length() > 0;
 }
 
 void SilentAudioBackend::stop(int voice) {
-    if (auto it = _voices.find(voice); it != _voices.end()) {
-        it->second.playing = false;
-        it->second.time = 0;
+    if (Voice* v = find(voice)) {
+        v->playing = false;
+        v->time = 0;
     }
 }
 
 bool SilentAudioBackend::isPlaying(int voice) const {
-    auto it = _voices.find(voice);
-    return it != _voices.end() && it->second.playing;
+    const Voice* v = find(voice);
+    return v && v->playing;
 }
 
 float SilentAudioBackend::playbackTime(int voice) const {
-    auto it = _voices.find(voice);
-    return it == _voices.end() ? 0.f : it->second.time;
+    const Voice* v = find(voice);
+    return v ? v->time : 0.f;
 }
 
 void SilentAudioBackend::setLoop(int voice, bool loop) {
-    if (auto it = _voices.find(voice); it != _voices.end()) it->second.loop = loop;
+    if (Voice* v = find(voice)) v->loop = loop;
 }
 void SilentAudioBackend::setVolume(int voice, float volume) {
-    if (auto it = _voices.find(voice); it != _voices.end()) it->second.volume = volume;
+    if (Voice* v = find(voice)) v->volume = volume;
 }
 void SilentAudioBackend::setPitch(int voice, float pitch) {
-    if (auto it = _voices.find(voice); it != _voices.end()) it->second.pitch = pitch;
+    if (Voice* v = find(voice)) v->pitch = pitch;
 }
 
 void SilentAudioBackend::update(float realSeconds) {
     if (_paused || realSeconds <= 0) return;
-    for (auto& [id, v] : _voices) {
-        if (!v.playing || !v.clip) continue;
+    for (Voice& v : _voices) {
+        if (!v.live || !v.playing || !v.clip) continue;
         float length = v.clip->length();
         v.time += realSeconds * std::fabs(v.pitch);
         if (v.time >= length) {

@@ -3,13 +3,14 @@
 // by the global pause), end or loop on time, and report it.
 #include "engine/audio/AudioBackend.h"
 
-#include <map>
+#include <vector>
 
 namespace eng {
 
 class SilentAudioBackend : public AudioBackend {
 public:
     const char* name() const override { return "silent"; }
+    void prepare(const AudioClipPtr&) override {}
     int createVoice() override;
     void destroyVoice(int voice) override;
     void play(int voice, const AudioClipPtr& clip, bool loop) override;
@@ -25,7 +26,7 @@ public:
     bool paused() const override { return _paused; }
     void update(float realSeconds) override;
 
-    int voiceCount() const { return static_cast<int>(_voices.size()); }
+    int voiceCount() const { return _live; }
 
 private:
     struct Voice {
@@ -35,9 +36,13 @@ private:
         float time = 0;
         float pitch = 1;
         float volume = 1;
+        bool live = false;
     };
-    std::map<int, Voice> _voices;
-    int _next = 1;
+    // Voice ids index this list from 1; a destroyed voice's slot is given to the next one made.
+    Voice* find(int voice);
+    const Voice* find(int voice) const;
+    std::vector<Voice> _voices;
+    int _live = 0;
     bool _paused = false;
 };
 

@@ -22,10 +22,12 @@ struct Style {
 
 class Song {
 public:
-    explicit Song(const Style& s)
-        : _s(s), _beat(60.f / s.bpm), _buf(static_cast<int>(std::lround(_beat * 4 * 8 * SAMPLE_RATE))) {}
+    explicit Song(const Style& s) : _s(s), _beat(60.f / s.bpm), _buf(frames(s)) {}
 
-    eng::AudioClipPtr render() {
+    // Eight bars of four beats.
+    static int frames(const Style& s) { return static_cast<int>(std::lround(60.f / s.bpm * 4 * 8 * SAMPLE_RATE)); }
+
+    std::vector<float> render() {
         for (int bar = 0; bar < 8; ++bar) {
             const int* chord = _s.chords[bar % 4];
             float barStart = bar * 4 * _beat;
@@ -34,7 +36,7 @@ public:
             arpeggio(barStart, chord, bar);
             drums(barStart, bar);
         }
-        return toClip(_s.name, _buf.data(), 0.7f);
+        return std::move(_buf.data());
     }
 
 private:
@@ -145,6 +147,10 @@ private:
     Noise _noise{97};
 };
 
+eng::AudioClipPtr song(const Style& s) {
+    return clipOnUse(s.name, Song::frames(s), 0.7f, [s] { return Song(s).render(); });
+}
+
 } // namespace
 
 namespace MusicComposer {
@@ -152,13 +158,13 @@ namespace MusicComposer {
 eng::AudioClipPtr menuLoop() {
     Style s{"menu", 100.f, {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}}, 24,
             0.22f, 0.5f, 0.22f, 0.55f, false, false, false, 101};
-    return Song(s).render();
+    return song(s);
 }
 
 eng::AudioClipPtr raceLoop() {
     Style s{"music_in_play", 140.f, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, 24,
             0.16f, 0.55f, 0.2f, 0.75f, true, true, true, 131};
-    return Song(s).render();
+    return song(s);
 }
 
 } // namespace MusicComposer

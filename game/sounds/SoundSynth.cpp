@@ -89,6 +89,12 @@ void LoopBuffer::add(long long frame, float value) {
     _data[static_cast<size_t>(i)] += value;
 }
 
+int framesIn(float seconds) { return static_cast<int>(static_cast<size_t>(seconds * SAMPLE_RATE)); }
+
+int loopedFrames(int frames, int fadeFrames) {
+    return fadeFrames <= 0 || fadeFrames * 2 > frames ? frames : frames - fadeFrames;
+}
+
 void normalize(std::vector<float>& samples, float peak) {
     float m = 0;
     for (float s : samples) m = std::max(m, std::fabs(s));
@@ -99,8 +105,8 @@ void normalize(std::vector<float>& samples, float peak) {
 
 void crossfadeLoop(std::vector<float>& samples, int fadeFrames) {
     int total = static_cast<int>(samples.size());
-    if (fadeFrames <= 0 || fadeFrames * 2 > total) return;
-    int loop = total - fadeFrames;
+    int loop = loopedFrames(total, fadeFrames);
+    if (loop == total) return;
     for (int i = 0; i < fadeFrames; ++i) {
         float w = static_cast<float>(i) / fadeFrames;
         samples[i] = samples[i] * w + samples[loop + i] * (1.f - w);
@@ -111,6 +117,14 @@ void crossfadeLoop(std::vector<float>& samples, int fadeFrames) {
 eng::AudioClipPtr toClip(std::string name, std::vector<float>& samples, float peak) {
     normalize(samples, peak);
     return eng::AudioClip::fromFloat(std::move(name), SAMPLE_RATE, 1, samples);
+}
+
+eng::AudioClipPtr clipOnUse(std::string name, int frames, float peak, std::function<std::vector<float>()> render) {
+    return eng::AudioClip::fromFloatOnUse(std::move(name), SAMPLE_RATE, 1, frames, [render = std::move(render), peak] {
+        std::vector<float> samples = render();
+        normalize(samples, peak);
+        return samples;
+    });
 }
 
 } // namespace SoundSynth

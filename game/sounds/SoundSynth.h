@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ private:
     std::vector<float> _data;
 };
 
+// Sample frames in `seconds` at the game's rate: how every sound sizes its buffer.
+int framesIn(float seconds);
+// The frames crossfadeLoop(samples, fadeFrames) leaves of `frames`.
+int loopedFrames(int frames, int fadeFrames);
+
 // Scales the loudest sample to `peak`.
 void normalize(std::vector<float>& samples, float peak);
 // Blends the last `fadeFrames` of an over-long render into its first ones and drops them: a
@@ -64,5 +70,8 @@ void normalize(std::vector<float>& samples, float peak);
 void crossfadeLoop(std::vector<float>& samples, int fadeFrames);
 
 eng::AudioClipPtr toClip(std::string name, std::vector<float>& samples, float peak);
+// A clip of `frames` frames that `render` makes (and normalizes to `peak`) only when its samples
+// are first wanted: a silent run knows every sound's length without synthesising any of them.
+eng::AudioClipPtr clipOnUse(std::string name, int frames, float peak, std::function<std::vector<float>()> render);
 
 } // namespace SoundSynth

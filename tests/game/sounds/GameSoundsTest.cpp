@@ -3,7 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "game/sounds/EffectSounds.h"
+#include "game/sounds/EngineSound.h"
 #include "game/sounds/GameSounds.h"
+#include "game/sounds/MusicComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,30 @@ TEST(GameSounds, EverySlotHasAnAudibleClipOfSensibleLength) {
     EXPECT_TRUE(GameSounds::loops(AudioType::Shatu));
     EXPECT_TRUE(GameSounds::loops(AudioType::BackGroundMusicInPlay));
     EXPECT_FALSE(GameSounds::loops(AudioType::Coin));
+}
+
+// Every sound knows its length before it is synthesised (a silent race needs only that), and the
+// synthesis then makes exactly that many samples.
+TEST(GameSounds, EachSoundKnowsItsLengthBeforeItIsMade) {
+    struct Case {
+        const char* name;
+        eng::AudioClipPtr (*make)();
+    };
+    const Case cases[] = {{"menu", &MusicComposer::menuLoop},          {"button", &EffectSounds::buttonClick},
+                          {"coin", &EffectSounds::coin},               {"collision", &EffectSounds::collision},
+                          {"beep", &EffectSounds::countdownBeep},      {"go", &EffectSounds::countdownGo},
+                          {"money", &EffectSounds::money},             {"sand", &EffectSounds::sandLoop},
+                          {"fall", &EffectSounds::fall},               {"race", &MusicComposer::raceLoop},
+                          {"engine", &EngineSound::makeLoop}};
+    for (const Case& c : cases) {
+        eng::AudioClipPtr clip = c.make();
+        ASSERT_TRUE(clip) << c.name;
+        EXPECT_FALSE(clip->ready()) << c.name;
+        EXPECT_GT(clip->frames(), 0) << c.name;
+        eng::LogCapture log;
+        EXPECT_EQ(clip->samples().size(), static_cast<size_t>(clip->frames())) << c.name;
+        EXPECT_TRUE(log.lines().empty()) << c.name << ": " << (log.lines().empty() ? "" : log.lines().front().text);
+    }
 }
 
 TEST(GameSounds, OutOfRangeTypesHaveNoClip) {
