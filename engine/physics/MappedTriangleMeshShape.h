@@ -1,5 +1,8 @@
 #pragma once
 // Internal to the physics module.
+#include "engine/physics/TriangleIndex.h"
+#include "engine/physics/TriangleTree.h"
+
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -17,11 +20,16 @@ namespace eng::physics {
 // from beyond it may not be, and the narrow phase drops those itself).
 class MappedTriangleMeshShape : public btBvhTriangleMeshShape {
 public:
-    // With `tree` (built over the same triangles, kept alive by the caller) Bullet builds none.
+    // With `tree` (built over the same triangles, kept alive by the caller) Bullet builds none,
+    // and gathers find the tree's triangles through an index over it.
     MappedTriangleMeshShape(btStridingMeshInterface* mesh, const std::vector<float>& vertices,
-                            const std::vector<int>& indices, btOptimizedBvh* tree = nullptr)
-        : btBvhTriangleMeshShape(mesh, true, tree == nullptr) {
-        if (tree) setOptimizedBvh(tree, btVector3(1, 1, 1));
+                            const std::vector<int>& indices, TriangleTree* tree = nullptr)
+        : btBvhTriangleMeshShape(mesh, true, tree == nullptr), _tree(tree) {
+        if (tree) {
+            setOptimizedBvh(tree, btVector3(1, 1, 1));
+            _index.build(*tree, vertices, indices);
+        }
+        setUserPointer(this);  // tells it from Bullet's own mesh shapes without a dynamic_cast
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
         for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
             btVector3 v(vertices[i], vertices[i + 1], vertices[i + 2]);
@@ -60,6 +68,21 @@ public:
         if (mayHoldTriangles(aabbMin, aabbMax)) btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
     }
 
+    // The shape as this class, if it is one.
+    static const MappedTriangleMeshShape* of(const btCollisionShape* shape) {
+        return shape->getUserPointer() == shape ? static_cast<const MappedTriangleMeshShape*>(shape) : nullptr;
+    }
+    // The tree the index is over and the index, when it can answer for the tree (unit scaling).
+    const TriangleTree* tree() const { return _tree; }
+    const TriangleIndex* index() const {
+        return _tree && _index.usable() && unitScaling() ? &_index : nullptr;
+    }
+
+    bool unitScaling() const {
+        const btVector3& s = getLocalScaling();
+        return s.x() == btScalar(1) && s.y() == btScalar(1) && s.z() == btScalar(1);
+    }
+
     // Whether some triangle could reach into the box (in the mesh's own frame).
     bool mayHoldTriangles(const btVector3& lo, const btVector3& hi) const {
         if (hi.x() < _x0 || hi.z() < _z0 || lo.x() > _x0 + _nx * _cell || lo.z() > _z0 + _nz * _cell) return false;
@@ -88,6 +111,8 @@ private:
         k1 = index(z1, _z0, _nz);
     }
 
+    TriangleTree* _tree = nullptr;
+    TriangleIndex _index;
     float _x0 = 0, _z0 = 0, _cell = CELL;
     int _nx = 1, _nz = 1;
     std::vector<float> _low, _high;  // per cell, row by row along z

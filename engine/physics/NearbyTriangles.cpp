@@ -1,6 +1,8 @@
 #include "engine/physics/NearbyTriangles.h"
 
+#include "engine/physics/MappedTriangleMeshShape.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/TriangleIndex.h"
 
 #include <atomic>
 #include <limits>
@@ -33,9 +35,10 @@ struct Filler {
     NearbyTriangles& near;
     int slot = 4;  // next free slot of the last block
     explicit Filler(NearbyTriangles& n) : near(n) {}
-    void add(const NearbyTriangles::Triangle& t, const btVector3& lo, const btVector3& hi) {
-        if (near.runs.empty() || (near.meshFrame && near.runs.back().object != t.object)) {
-            near.runs.push_back({t.object, near.blocks.size(), near.blocks.size()});
+    void add(const NearbyTriangles::Triangle& t, const btCollisionObject* object, const btVector3& lo,
+             const btVector3& hi) {
+        if (near.runs.empty() || (near.meshFrame && near.runs.back().object != object)) {
+            near.runs.push_back({object, near.blocks.size(), near.blocks.size()});
             slot = 4;
         }
         if (slot == 4) {
@@ -59,6 +62,7 @@ struct Filler {
         b.triangle[slot] = static_cast<int>(near.triangles.size());
         ++slot;
         near.triangles.push_back(t);
+        near.triangles.back().object = object;
     }
 };
 
@@ -78,34 +82,16 @@ struct TriangleCollector : btTriangleCallback {
     const btTransform& tr;
     TriangleCollector(Filler& f, const btCollisionObject* o, const btTransform& t) : fill(f), object(o), tr(t) {}
     void processTriangle(btVector3* t, int, int index) override {
-        NearbyTriangles::Triangle w;
-        if (fill.near.meshFrame) {
-            w.v0 = t[0];
-            w.v1 = t[1];
-            w.v2 = t[2];
-        } else {
-            w.v0 = tr(t[0]);
-            w.v1 = tr(t[1]);
-            w.v2 = tr(t[2]);
-        }
-        btVector3 lo = w.v0, hi = w.v0;
-        lo.setMin(w.v1);
-        lo.setMin(w.v2);
-        hi.setMax(w.v1);
-        hi.setMax(w.v2);
-        btVector3 size = hi - lo;
-        btScalar pad = btScalar(1e-3) * (size[size.maxAxis()] + btScalar(1));
-        lo -= btVector3(pad, pad, pad);
-        hi += btVector3(pad, pad, pad);
+        GatheredTriangle g;
+        if (fill.near.meshFrame)
+            gatheredBounds(t[0], t[1], t[2], g);
+        else
+            gatheredBounds(tr(t[0]), tr(t[1]), tr(t[2]), g);
         // The tree's boxes are coarse: a world-space triangle whose bounds miss the gathered box
         // can meet no ray the box covers, so it is not kept.
-        if (!fill.near.meshFrame && !TestAabbAgainstAabb2(lo, hi, fill.near.boxMin, fill.near.boxMax)) return;
-        w.object = object;
-        w.index = index;
-        w.n = (w.v1 - w.v0).cross(w.v2 - w.v0);
-        w.d = w.v0.dot(w.n);
-        w.tolerance = w.n.length2() * btScalar(-0.0001);
-        fill.add(w, lo, hi);
+        if (!fill.near.meshFrame && !TestAabbAgainstAabb2(g.lo, g.hi, fill.near.boxMin, fill.near.boxMax)) return;
+        gatheredPlane(index, g);
+        fill.add(g.triangle, object, g.lo, g.hi);
     }
 };
 
@@ -128,6 +114,15 @@ bool BoxQuery::process(const btBroadphaseProxy* proxy) {
         lo.setMin(l);
         hi.setMax(l);
     }
+    // A mesh with an index gives the triangles its tree's walk would, in the same order, each
+    // worked out once rather than at every gather.
+    if (const MappedTriangleMeshShape* mapped = MappedTriangleMeshShape::of(shape))
+        if (const TriangleIndex* index = mapped->index()) {
+            if (!mapped->mayHoldTriangles(lo, hi)) return true;
+            index->query(*mapped->tree(), lo, hi, !near.meshFrame, o, near.boxMin, near.boxMax, near.order,
+                         [&](const GatheredTriangle& g) { fill.add(g.triangle, o, g.lo, g.hi); });
+            return true;
+        }
     TriangleCollector collect(fill, o, tr);
     static_cast<const btBvhTriangleMeshShape*>(shape)->processAllTriangles(&collect, lo, hi);
     return true;
@@ -165,6 +160,7 @@ void NearbyTriangles::makeRoom() {
     blocks.reserve(RESERVED_TRIANGLES / 4);
     runs.reserve(16);
     others.reserve(16);
+    order.reserve(RESERVED_TRIANGLES);
 }
 
 void NearbyTriangles::clear() {
@@ -223,7 +219,7 @@ void NearbyTriangles::cutFrom(const NearbyTriangles& wide, btVector3 lo, btVecto
                 const int slot = __builtin_ctz(bits);
                 const int i = b.triangle[slot];
                 if (i < 0) continue;
-                fill.add(wide.triangles[size_t(i)], btVector3(b.loX[slot], b.loY[slot], b.loZ[slot]),
+                fill.add(wide.triangles[size_t(i)], wide.triangles[size_t(i)].object, btVector3(b.loX[slot], b.loY[slot], b.loZ[slot]),
                          btVector3(b.hiX[slot], b.hiY[slot], b.hiZ[slot]));
             }
         }

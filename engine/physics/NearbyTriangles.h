@@ -49,6 +49,7 @@ struct NearbyTriangles {
     std::vector<Block> blocks;
     std::vector<Run> runs;
     std::vector<const btCollisionObject*> others; // other static objects touching the box
+    std::vector<std::uint32_t> order;             // room for putting a mesh's triangles in order
 
     // Whether a ray with this bounding box and layer mask can be answered from what was gathered.
     bool covers(const btVector3& rayMin, const btVector3& rayMax, std::uint32_t rayMask, std::uint64_t now) const {

@@ -89,6 +89,11 @@ public:
         _ids = {};
     }
 
+    // The built nodes, in the order a walk visits them, and the quantizer's units per metre.
+    int nodeCount() const { return m_curNodeIndex; }
+    const btQuantizedBvhNode& node(int i) const { return m_quantizedContiguousNodes[i]; }
+    const btVector3& quantization() const { return m_bvhQuantization; }
+
 private:
     struct Box {
         unsigned short min[3], max[3];
