@@ -148,10 +148,17 @@ void LayerDispatcher::findClearBox(ClearBox& box, const btCollisionObject* body)
     // The box's corners in the mesh's frame, grown as Bullet grows a part's box there.
     const btTransform& toMesh = box.toMesh;
     btVector3 mlo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mhi = -mlo;
-    for (int i = 0; i < 8; ++i) {
-        btVector3 c = toMesh(btVector3((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()));
-        mlo.setMin(c);
-        mhi.setMax(c);
+    if (box.meshUnturned) {
+        // A track piece is placed unturned: its frame only shifts the corners, and the shifted
+        // bounds are the very numbers the corners give.
+        mlo = lo + toMesh.getOrigin();
+        mhi = hi + toMesh.getOrigin();
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            btVector3 c = toMesh(btVector3((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()));
+            mlo.setMin(c);
+            mhi.setMax(c);
+        }
     }
     const btScalar grow = shape->getMargin() + CULL_SLACK;
     mlo -= btVector3(grow, grow, grow);
@@ -196,6 +203,7 @@ void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher
         box.mesh = mesh;
         box.shape = dynamic_cast<const MappedTriangleMeshShape*>(mesh->getCollisionShape());
         box.toMesh = mesh->getWorldTransform().inverse();
+        box.meshUnturned = box.toMesh.getBasis() == btMatrix3x3::getIdentity();
         mesh->getCollisionShape()->getAabb(mesh->getWorldTransform(), box.meshLo, box.meshHi);
     }
     box.parts = ClearBox::Parts::Unknown;

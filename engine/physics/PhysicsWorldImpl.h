@@ -113,6 +113,7 @@ private:
         btVector3 meshLo{0, 0, 0}, meshHi{0, 0, 0};  // its bounds, as Bullet finds them
         const MappedTriangleMeshShape* shape = nullptr;  // the mesh's, if it is one of ours
         btTransform toMesh = btTransform::getIdentity();  // world to the mesh's frame
+        bool meshUnturned = false;                        // that frame only shifts
         // What the pair's part work held when last looked at: only working the pair changes it
         // (a layer change only empties manifolds), so it is known again until the pair is worked.
         enum class Parts : std::uint8_t { Unknown, None, AllEmpty } parts = Parts::Unknown;
