@@ -4,6 +4,8 @@
 #include "engine/physics/MappedTriangleMeshShape.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <LinearMath/btPoolAllocator.h>
+
 #include <utility>
 
 namespace eng::physics {
@@ -68,12 +70,33 @@ bool inside(const btVector3& lo, const btVector3& hi, const btVector3& boxLo, co
 }
 } // namespace
 
+LayerDispatcher::ClearBox* LayerDispatcher::boxOf(const btCollisionAlgorithm* algorithm, bool make) {
+    btPoolAllocator* pool = m_collisionAlgorithmPoolAllocator;
+    auto* at = reinterpret_cast<const unsigned char*>(algorithm);
+    if (pool && pool->validPtr(const_cast<unsigned char*>(at))) {
+        const auto slot = size_t((at - pool->getPoolAddress()) / pool->getElementSize());
+        if (slot >= _poolBoxes.size()) {
+            if (!make) return nullptr;
+            _poolBoxes.resize(slot + 1);
+        }
+        PoolBox& p = _poolBoxes[slot];
+        if (!p.made) {
+            if (!make) return nullptr;
+            p.made = true;
+        }
+        return &p.box;
+    }
+    if (make) return &_boxes[algorithm];
+    auto found = _boxes.find(algorithm);
+    return found == _boxes.end() ? nullptr : &found->second;
+}
+
 bool LayerDispatcher::canSkip(const btBroadphasePair& pair) {
-    auto found = _boxes.find(pair.m_algorithm);
-    if (found == _boxes.end() || found->second.epoch != _staticEpoch) return false;
+    ClearBox* found = boxOf(pair.m_algorithm, false);
+    if (!found || found->epoch != _staticEpoch) return false;
     const btCollisionObject *body, *mesh;
     if (!bodyAndMesh(pair, body, mesh)) return false;
-    ClearBox& box = found->second;
+    ClearBox& box = *found;
     auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
     if (box.mesh != mesh || box.revision != compound->getUpdateRevision()) return false;
     const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
@@ -194,7 +217,7 @@ void LayerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     const btCollisionObject *body, *mesh;
     if (!discrete || !pair.m_algorithm || !bodyAndMesh(pair, body, mesh) || !self.needsCollision(body, mesh)) return;
-    ClearBox& box = self._boxes[pair.m_algorithm];
+    ClearBox& box = *self.boxOf(pair.m_algorithm, true);
     const int revision = static_cast<const btCompoundShape*>(body->getCollisionShape())->getUpdateRevision();
     if (box.revision != revision || box.epoch != self._staticEpoch) box.wait = 0;
     // The mesh's bounds as Bullet finds them for the pair's parts (the mesh stays put until the

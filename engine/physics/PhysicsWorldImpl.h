@@ -94,6 +94,8 @@ public:
     LayerDispatcher(btCollisionConfiguration* config, const LayerMatrix& matrix, const std::uint64_t& staticEpoch)
         : btCollisionDispatcher(config), _matrix(matrix), _staticEpoch(staticEpoch) {
         setNearCallback(&LayerDispatcher::nearCallback);
+        // Room for more pairs near meshes at once than a race of six bikes meets.
+        _poolBoxes.reserve(512);
     }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 
@@ -120,11 +122,21 @@ private:
     };
     bool canSkip(const btBroadphasePair& pair);
     void findClearBox(ClearBox& box, const btCollisionObject* body) const;
+    // The pair's box, made on first use when `make` (otherwise nullptr until then).
+    ClearBox* boxOf(const btCollisionAlgorithm* algorithm, bool make);
 
     const LayerMatrix& _matrix;
     const std::uint64_t& _staticEpoch;
     // Keyed by the pair's algorithm: after a change of the body's parts Bullet rebuilds the pair's
     // own, which only its processing may do, so a pair is skipped only once it has seen them.
+    // An algorithm from Bullet's pool has its box at its slot's index in the pool (a flat look-up
+    // that never allocates while the race stays within the room made up front); one Bullet had
+    // to take from the heap, the pool being full, has it in the map.
+    struct PoolBox {
+        bool made = false;
+        ClearBox box;
+    };
+    std::vector<PoolBox> _poolBoxes;
     std::unordered_map<const btCollisionAlgorithm*, ClearBox> _boxes;
     btManifoldArray _manifolds;
 };
