@@ -120,6 +120,10 @@ double cpuSeconds() {
 
 struct RaceFigures {
     double wall = 0, simulated = 0, speedup = 0, cpuUsPerBikeSecond = 0, allocationsPerStep = 0, peakMB = 0;
+    // Of the counted frames, those that allocated at all: a crash brings the rider's bodies into
+    // the world and a rival's finish hands its bike over, and those allocate; plain racing frames
+    // should not.
+    int countedFrames = 0, allocatingFrames = 0;
     bool finished = false;
 };
 std::vector<RaceFigures> g_races;
@@ -166,10 +170,16 @@ RaceFigures runRace(int track) {
     // the race, not its loop, so the count stops where that frame begins.
     double steadyEnd = -1;
     unsigned long long allocationsAtEnd = 0;
+    int countedFrames = 0, allocatingFrames = 0;
     while (UIComplete::instance == nullptr && frames < maxFrames) {
         if (steadyStart < 0 && e.time().fixedTime() >= STEADY_FROM) {
             steadyStart = e.time().fixedTime();
             allocationsAtStart = g_allocations;
+        }
+        if (steadyStart >= 0 && steadyEnd >= steadyStart) {
+            // The frame before this one, now known not to be the finishing frame.
+            ++countedFrames;
+            if (g_allocations != allocationsAtEnd) ++allocatingFrames;
         }
         steadyEnd = e.time().fixedTime();
         allocationsAtEnd = g_allocations;
@@ -187,6 +197,8 @@ RaceFigures runRace(int track) {
         double steps = (steadyEnd - steadyStart) / e.time().fixedDeltaTime();
         f.allocationsPerStep = steps > 0 ? (allocationsAtEnd - allocationsAtStart) / steps : 0;
     }
+    f.countedFrames = countedFrames;
+    f.allocatingFrames = allocatingFrames;
     f.peakMB = peakMB();
     return f;
 }
@@ -236,6 +248,8 @@ void BM_HeadlessRace(benchmark::State& state) {
     state.counters["speedup"] = f.speedup;
     state.counters["cpuUsPerBikeSec"] = f.cpuUsPerBikeSecond;
     state.counters["allocsPerStep"] = f.allocationsPerStep;
+    state.counters["allocatingFrames"] = f.allocatingFrames;
+    state.counters["countedFrames"] = f.countedFrames;
     state.counters["peakMB"] = f.peakMB;
     state.counters["finished"] = f.finished ? 1 : 0;
 }
@@ -317,10 +331,16 @@ void printMedians() {
         peak.push_back(f.peakMB);
     }
     int unfinished = 0;
-    for (const RaceFigures& f : g_races) unfinished += f.finished ? 0 : 1;
+    long long counted = 0, allocating = 0;
+    for (const RaceFigures& f : g_races) {
+        unfinished += f.finished ? 0 : 1;
+        counted += f.countedFrames;
+        allocating += f.allocatingFrames;
+    }
     std::printf("median of %zu races: speedup %.1fx real time, %.1f us CPU per bike-simulated-second, "
-                "%.3f allocations per step, peak RSS %.1f MB (max %.1f MB), %d unfinished\n",
-                g_races.size(), median(speedup), median(cpu), median(allocations), median(peak),
+                "%.3f allocations per step (%lld of %lld frames allocated), peak RSS %.1f MB (max %.1f MB), "
+                "%d unfinished\n",
+                g_races.size(), median(speedup), median(cpu), median(allocations), allocating, counted, median(peak),
                 *std::max_element(peak.begin(), peak.end()), unfinished);
 }
 
