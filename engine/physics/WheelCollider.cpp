@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -30,9 +31,6 @@ constexpr float NEAR_MARGIN = 1.f;
 constexpr float NEAR_AHEAD_SECONDS = 0.15f;
 
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool sameBits(const btVector3& a, const btVector3& b) {
-    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.z(), b.z());
-}
 
 float signOf(float v) { return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f); }
 
@@ -128,8 +126,73 @@ void WheelCollider::prepare() {
     _localMount = _localPosition + (noCenter ? Vec3(0.f) : _localRotation * center);
 }
 
+namespace {
+
+// The friction passes' arithmetic on a body's velocities, the same operations in the same order as
+// btRigidBody's inline applyImpulse and getVelocityInLocalPoint make them. Where Bullet's vectors
+// work component by component, each is a lane of one register (lane 3 is spare).
+#if !defined(BT_USE_SSE_IN_API) && !defined(BT_USE_NEON)
+using Vel = float __attribute__((vector_size(16)));
+using VelBits = std::int32_t __attribute__((vector_size(16)));
+Vel load(const btVector3& v) {
+    Vel l;
+    std::memcpy(&l, &v.x(), sizeof l);
+    return l;
+}
+void store(btVector3& to, Vel v) {  // x, y and z: btVector3's own arithmetic leaves its fourth alone
+    btScalar* p = to;
+    p[0] = v[0];
+    p[1] = v[1];
+    p[2] = v[2];
+}
+Vel scale(Vel v, float s) { return v * Vel{s, s, s, s}; }
+Vel cross(Vel a, Vel b) {  // btVector3::cross
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+}
+float dot(Vel a, Vel b) {  // btVector3::dot
+    Vel p = a * b;
+    return p[0] + p[1] + p[2];
+}
+bool sameBits(Vel a, Vel b) {
+    VelBits same = VelBits(a) == VelBits(b);
+    return same[0] && same[1] && same[2];
+}
+// btMatrix3x3 * btVector3: each row's dot product, here down the columns.
+struct Turn {
+    Vel c0, c1, c2;
+    explicit Turn(const btMatrix3x3& m)
+        : c0{m[0].x(), m[1].x(), m[2].x(), 0.f}, c1{m[0].y(), m[1].y(), m[2].y(), 0.f},
+          c2{m[0].z(), m[1].z(), m[2].z(), 0.f} {}
+    Vel operator*(Vel v) const { return c0 * Vel{v[0], v[0], v[0], v[0]} + c1 * Vel{v[1], v[1], v[1], v[1]} + c2 * Vel{v[2], v[2], v[2], v[2]}; }
+};
+#else
+using Vel = btVector3;
+Vel load(const btVector3& v) { return v; }
+void store(btVector3& to, const Vel& v) { to = v; }
+Vel scale(const Vel& v, float s) { return v * s; }
+Vel cross(const Vel& a, const Vel& b) { return a.cross(b); }
+float dot(const Vel& a, const Vel& b) { return a.dot(b); }
+bool sameBits(const Vel& a, const Vel& b) { return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.z(), b.z()); }
+struct Turn {
+    const btMatrix3x3& m;
+    explicit Turn(const btMatrix3x3& m) : m(m) {}
+    Vel operator*(const Vel& v) const { return m * v; }
+};
+#endif
+
+} // namespace
+
 struct WheelCollider::BodyVelocity {
-    btVector3 linear, angular;
+    Vel linear, angular;
+    // What a pass reads of the body, the same throughout.
+    Vel linearFactor, angularFactor;
+    Turn invInertia;
+    float invMass;
+    explicit BodyVelocity(const btRigidBody& rb)
+        : linear(load(rb.getLinearVelocity())), angular(load(rb.getAngularVelocity())),
+          linearFactor(load(rb.getLinearFactor())), angularFactor(load(rb.getAngularFactor())),
+          invInertia(rb.getInvInertiaTensorWorld()), invMass(rb.getInvMass()) {}
 };
 
 struct WheelCollider::Contact {
@@ -370,25 +433,25 @@ void WheelCollider::solveFriction(const std::vector<WheelCollider*>& grounded, i
         if (first->_c->solved) continue;
         for (WheelCollider* w = first; w; w = w->_nextOnBody) w->_c->solved = true;
         btRigidBody& rb = *first->_c->body;
-        BodyVelocity v{rb.getLinearVelocity(), rb.getAngularVelocity()};
+        BodyVelocity v(rb);
         for (int pass = 0; pass < passes; ++pass) {
-            const BodyVelocity before = v;
+            const Vel linear = v.linear, angular = v.angular;
             bool still = true;
             for (WheelCollider* w = first; w; w = w->_nextOnBody) {
                 if (!w->_c->grounded) continue;
                 const Contact& c = *w->_c;
                 const float px = c.px, py = c.py, omega = c.omega;
-                w->solveFrictionPass(v, rb);
+                w->solveFrictionPass(v);
                 still = still && sameBits(px, c.px) && sameBits(py, c.py) && sameBits(omega, c.omega);
             }
             // A pass is a function of the impulses, spins and velocities alone: one that changed
             // none of their bits leaves the next the same start, which would change none either
             // (the usual end while a tyre slides at its limit).
-            if (still && sameBits(before.linear, v.linear) && sameBits(before.angular, v.angular)) break;
+            if (still && sameBits(linear, v.linear) && sameBits(angular, v.angular)) break;
         }
         // The stores applyImpulse makes (setLinearVelocity would also count a revision).
-        const_cast<btVector3&>(rb.getLinearVelocity()) = v.linear;
-        const_cast<btVector3&>(rb.getAngularVelocity()) = v.angular;
+        store(const_cast<btVector3&>(rb.getLinearVelocity()), v.linear);
+        store(const_cast<btVector3&>(rb.getAngularVelocity()), v.angular);
     }
 }
 
@@ -406,18 +469,19 @@ void WheelCollider::solveFrictionPass() {
     }
 }
 
-void WheelCollider::solveFrictionPass(BodyVelocity& v, const btRigidBody& rb) {
+void WheelCollider::solveFrictionPass(BodyVelocity& v) {
     Contact& c = *_c;
+    const Vel rel = load(c.rel), f = load(c.f), s = load(c.s);
     // btRigidBody::getVelocityInLocalPoint; the ground, if any, does not move in the passes.
-    btVector3 relVel = v.linear + v.angular.cross(c.rel);
-    if (c.moving) relVel = relVel - c.groundVel;
+    Vel relVel = v.linear + cross(v.angular, rel);
+    if (c.moving) relVel = relVel - load(c.groundVel);
     float dx, dy;
-    frictionImpulse(float(relVel.dot(c.f)), float(relVel.dot(c.s)), dx, dy);
-    if (c.pushes && rb.getInvMass() != btScalar(0)) {
+    frictionImpulse(dot(relVel, f), dot(relVel, s), dx, dy);
+    if (c.pushes && v.invMass != 0.f) {
         // btRigidBody::applyImpulse, term for term.
-        btVector3 impulse = c.f * dx + c.s * dy;
-        v.linear += impulse * rb.getLinearFactor() * rb.getInvMass();
-        v.angular += rb.getInvInertiaTensorWorld() * c.rel.cross(impulse * rb.getLinearFactor()) * rb.getAngularFactor();
+        const Vel impulse = scale(f, dx) + scale(s, dy);
+        v.linear += scale(impulse * v.linearFactor, v.invMass);
+        v.angular += (v.invInertia * cross(rel, impulse * v.linearFactor)) * v.angularFactor;
     }
 }
 
