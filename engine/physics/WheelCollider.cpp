@@ -134,7 +134,7 @@ namespace {
 #if !defined(BT_USE_SSE_IN_API) && !defined(BT_USE_NEON)
 using Vel = float __attribute__((vector_size(16)));
 using VelBits = std::int32_t __attribute__((vector_size(16)));
-Vel load(const btVector3& v) {
+Vel lanesOf(const btVector3& v) {
     Vel l;
     std::memcpy(&l, &v.x(), sizeof l);
     return l;
@@ -166,9 +166,29 @@ struct Turn {
           c2{m[0].z(), m[1].z(), m[2].z(), 0.f} {}
     Vel operator*(Vel v) const { return c0 * Vel{v[0], v[0], v[0], v[0]} + c1 * Vel{v[1], v[1], v[1], v[1]} + c2 * Vel{v[2], v[2], v[2], v[2]}; }
 };
+// btVector3 * btMatrix3x3: the transposed product, down the rows.
+Vel timesMatrix(Vel v, const btMatrix3x3& m) {
+    return lanesOf(m[0]) * Vel{v[0], v[0], v[0], v[0]} + lanesOf(m[1]) * Vel{v[1], v[1], v[1], v[1]} +
+           lanesOf(m[2]) * Vel{v[2], v[2], v[2], v[2]};
+}
+// btRigidBody::getVelocityInLocalPoint.
+Vel velocityAt(const btRigidBody& rb, Vel rel) { return lanesOf(rb.getLinearVelocity()) + cross(lanesOf(rb.getAngularVelocity()), rel); }
+// btRigidBody::computeImpulseDenominator at `pos`, `rel` from the centre of mass.
+float impulseDenominator(const btRigidBody& rb, const btVector3&, Vel rel, Vel dir) {
+    return rb.getInvMass() + dot(dir, cross(timesMatrix(cross(rel, dir), rb.getInvInertiaTensorWorld()), rel));
+}
+// btRigidBody::applyImpulse.
+void applyImpulse(btRigidBody& rb, Vel impulse, Vel rel) {
+    if (rb.getInvMass() == 0.f) return;
+    const Vel lf = lanesOf(rb.getLinearFactor());
+    store(const_cast<btVector3&>(rb.getLinearVelocity()),
+          lanesOf(rb.getLinearVelocity()) + scale(impulse * lf, rb.getInvMass()));
+    store(const_cast<btVector3&>(rb.getAngularVelocity()),
+          lanesOf(rb.getAngularVelocity()) + (Turn(rb.getInvInertiaTensorWorld()) * cross(rel, impulse * lf)) * lanesOf(rb.getAngularFactor()));
+}
 #else
 using Vel = btVector3;
-Vel load(const btVector3& v) { return v; }
+Vel lanesOf(const btVector3& v) { return v; }
 void store(btVector3& to, const Vel& v) { to = v; }
 Vel scale(const Vel& v, float s) { return v * s; }
 Vel cross(const Vel& a, const Vel& b) { return a.cross(b); }
@@ -179,6 +199,11 @@ struct Turn {
     explicit Turn(const btMatrix3x3& m) : m(m) {}
     Vel operator*(const Vel& v) const { return m * v; }
 };
+Vel velocityAt(const btRigidBody& rb, const Vel& rel) { return rb.getVelocityInLocalPoint(rel); }
+float impulseDenominator(const btRigidBody& rb, const btVector3& pos, const Vel&, const Vel& dir) {
+    return rb.computeImpulseDenominator(pos, dir);
+}
+void applyImpulse(btRigidBody& rb, const Vel& impulse, const Vel& rel) { rb.applyImpulse(impulse, rel); }
 #endif
 
 } // namespace
@@ -190,8 +215,8 @@ struct WheelCollider::BodyVelocity {
     Turn invInertia;
     float invMass;
     explicit BodyVelocity(const btRigidBody& rb)
-        : linear(load(rb.getLinearVelocity())), angular(load(rb.getAngularVelocity())),
-          linearFactor(load(rb.getLinearFactor())), angularFactor(load(rb.getAngularFactor())),
+        : linear(lanesOf(rb.getLinearVelocity())), angular(lanesOf(rb.getAngularVelocity())),
+          linearFactor(lanesOf(rb.getLinearFactor())), angularFactor(lanesOf(rb.getAngularFactor())),
           invInertia(rb.getInvInertiaTensorWorld()), invMass(rb.getInvMass()) {}
 };
 
@@ -327,21 +352,26 @@ bool WheelCollider::beginStep(float dt) {
     c.ground = ground;
     c.groundRel = c.moving ? applyAt - c.moving->getCenterOfMassPosition() : btVector3(0, 0, 0);
     btVector3 groundVel = c.moving ? c.moving->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
-    btVector3 relVel = rb->getVelocityInLocalPoint(c.rel) - groundVel;
-    btVector3 mountVel = rb->getVelocityInLocalPoint(bt::vec(mount) - com) - groundVel;
+    const Vel rel = lanesOf(c.rel);
+    Vel relVel = velocityAt(*rb, rel);
+    Vel mountVel = velocityAt(*rb, lanesOf(bt::vec(mount) - com));
+    if (c.moving) {
+        relVel = relVel - lanesOf(groundVel);
+        mountVel = mountVel - lanesOf(groundVel);
+    }
 
     // Suspension load with the sprung mass's weight as preload.
     const float g = impl.wheelBodyFrame.gravity;
     const float xs = std::clamp(x, 0.f, travel);
-    const float closing = -float(mountVel.dot(bt::vec(up)));  // compressing > 0
+    const float closing = -float(dot(mountVel, lanesOf(bt::vec(up))));  // compressing > 0
     const float upness = std::max(0.f, glm::dot(normal, up));
     float load = _sprungMass * g * upness + suspensionSpring.spring * (xs - suspensionSpring.targetPosition * travel) +
                  suspensionSpring.damper * closing;
     load = std::max(0.f, load);
-    btScalar denomN = denominator(rb, applyAt, n) + denominator(ground, applyAt, n);
+    btScalar denomN = impulseDenominator(*rb, applyAt, rel, lanesOf(n)) + denominator(ground, applyAt, n);
     float bump = 0.f;  // bump-stop impulse
     if (x > travel && denomN > 0) {
-        float vn = float(relVel.dot(n)) + load * dt * float(denomN);
+        float vn = float(dot(relVel, lanesOf(n))) + load * dt * float(denomN);
         float wanted = std::min((x - travel) * BUMP_RECOVERY_RATE, BUMP_MAX_PUSH);
         bump = std::max(0.f, (wanted - vn) / float(denomN));
     }
@@ -349,7 +379,7 @@ bool WheelCollider::beginStep(float dt) {
     if (c.pushes) {
         rb->activate();
         btVector3 impulse = n * (load * dt + bump);
-        rb->applyImpulse(impulse, c.rel);
+        applyImpulse(*rb, lanesOf(impulse), rel);
         if (ground) ground->applyImpulse(-impulse, c.groundRel);
     }
 
@@ -360,8 +390,9 @@ bool WheelCollider::beginStep(float dt) {
     Vec3 s = glm::cross(normal, f);
     c.f = bt::vec(f);
     c.s = bt::vec(s);
-    const float vL = float(relVel.dot(c.f));
-    const float vS = float(relVel.dot(c.s));
+    const Vel fLanes = lanesOf(c.f), sLanes = lanesOf(c.s);
+    const float vL = float(dot(relVel, fLanes));
+    const float vS = float(dot(relVel, sLanes));
 
     // Grip limits from the slips at the start of the step (a holding tyre needs no slip; the
     // read-back's slips are those the tyre leaves, in endStep).
@@ -379,8 +410,8 @@ bool WheelCollider::beginStep(float dt) {
     c.limitF = fx * dt;
     c.limitS = fy * dt;
     c.limitAll = grip.frictionCircle ? std::max(grip.maxForwardCoefficient, grip.maxSidewaysCoefficient) * N * dt : 1e30f;
-    c.denomF = float(denominator(rb, applyAt, c.f) + denominator(ground, applyAt, c.f));
-    c.denomS = float(denominator(rb, applyAt, c.s) + denominator(ground, applyAt, c.s));
+    c.denomF = float(impulseDenominator(*rb, applyAt, rel, fLanes) + denominator(ground, applyAt, c.f));
+    c.denomS = float(impulseDenominator(*rb, applyAt, rel, sLanes) + denominator(ground, applyAt, c.s));
     c.kx = (c.brakeLeft > 0.f ? 0.f : c.r * c.r / c.inertia) + c.denomF;
     c.ky = c.denomS;
     c.groundVel = groundVel;
@@ -471,10 +502,10 @@ void WheelCollider::solveFrictionPass() {
 
 void WheelCollider::solveFrictionPass(BodyVelocity& v) {
     Contact& c = *_c;
-    const Vel rel = load(c.rel), f = load(c.f), s = load(c.s);
+    const Vel rel = lanesOf(c.rel), f = lanesOf(c.f), s = lanesOf(c.s);
     // btRigidBody::getVelocityInLocalPoint; the ground, if any, does not move in the passes.
     Vel relVel = v.linear + cross(v.angular, rel);
-    if (c.moving) relVel = relVel - load(c.groundVel);
+    if (c.moving) relVel = relVel - lanesOf(c.groundVel);
     float dx, dy;
     frictionImpulse(dot(relVel, f), dot(relVel, s), dx, dy);
     if (c.pushes && v.invMass != 0.f) {
