@@ -171,6 +171,14 @@ Vel timesMatrix(Vel v, const btMatrix3x3& m) {
     return lanesOf(m[0]) * Vel{v[0], v[0], v[0], v[0]} + lanesOf(m[1]) * Vel{v[1], v[1], v[1], v[1]} +
            lanesOf(m[2]) * Vel{v[2], v[2], v[2], v[2]};
 }
+// glm's quaternion turn of a vector, v + (uv·w + uuv)·2 with uv = q×v and uuv = q×uv (glm's cross
+// is the same products as Bullet's).
+Vec3 turned(const Quat& q, Vec3 v) {
+    const Vel axis{q.x, q.y, q.z, 0.f}, u{v.x, v.y, v.z, 0.f};
+    const Vel uv = cross(axis, u), uuv = cross(axis, uv);
+    const Vel r = u + (uv * Vel{q.w, q.w, q.w, q.w} + uuv) * Vel{2.f, 2.f, 2.f, 2.f};
+    return Vec3(r[0], r[1], r[2]);
+}
 // btRigidBody::getVelocityInLocalPoint.
 Vel velocityAt(const btRigidBody& rb, Vel rel) { return lanesOf(rb.getLinearVelocity()) + cross(lanesOf(rb.getAngularVelocity()), rel); }
 // btRigidBody::computeImpulseDenominator at `pos`, `rel` from the centre of mass.
@@ -199,6 +207,7 @@ struct Turn {
     explicit Turn(const btMatrix3x3& m) : m(m) {}
     Vel operator*(const Vel& v) const { return m * v; }
 };
+Vec3 turned(const Quat& q, Vec3 v) { return q * v; }
 Vel velocityAt(const btRigidBody& rb, const Vel& rel) { return rb.getVelocityInLocalPoint(rel); }
 float impulseDenominator(const btRigidBody& rb, const btVector3& pos, const Vel&, const Vel& dir) {
     return rb.computeImpulseDenominator(pos, dir);
@@ -278,7 +287,7 @@ bool WheelCollider::beginStep(float dt) {
     }
     const Quat objRot = frame.rotation;
     Quat wheelRot = objRot * _localRotation;
-    Vec3 up = wheelRot * math::UP;
+    Vec3 up = turned(wheelRot, math::UP);
     if (std::bit_cast<std::uint32_t>(steerAngle) != _steerTurn.bits) {
         // The turn's half-angle sine and cosine, kept while the steer angle stays (a rear wheel's
         // never changes); the same turn about up as math::angleAxis makes.
@@ -286,8 +295,8 @@ bool WheelCollider::beginStep(float dt) {
         _steerTurn = {std::bit_cast<std::uint32_t>(steerAngle), std::sin(a * 0.5f), std::cos(a * 0.5f)};
     }
     const Quat steer(_steerTurn.cosHalf, glm::normalize(up) * _steerTurn.sinHalf);
-    Vec3 forward = steer * (wheelRot * math::FORWARD);
-    Vec3 mount = frame.origin + objRot * _localMount;
+    Vec3 forward = turned(steer, turned(wheelRot, math::FORWARD));
+    Vec3 mount = frame.origin + turned(objRot, _localMount);
 
     const float travel = std::max(0.f, suspensionDistance);
     c.r = std::max(radius, 0.01f);
