@@ -280,10 +280,21 @@ bool WheelCollider::beginStep(float dt) {
     // only pushed it, which moves nothing).
     PhysicsWorld::Impl::WheelBodyFrame& frame = impl.wheelBodyFrame;
     if (frame.body != rb) {
-        btTransform obj = rb->getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), bt::vec(-_body->_com));
+        // The centre-of-mass frame times (identity, −com). The product's basis is the centre of
+        // mass's own, bit for bit, unless an element is −0 (+0s from the identity's columns turn
+        // it into +0) or not finite.
+        const btTransform& at = rb->getCenterOfMassTransform();
+        const btMatrix3x3& basis = at.getBasis();
+        bool plain = true;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                plain = plain && std::isfinite(basis[i][j]) && std::bit_cast<std::uint32_t>(basis[i][j]) != 0x80000000u;
+        btQuaternion rotation;
+        if (plain) basis.getRotation(rotation);
+        else (basis * btMatrix3x3(btQuaternion::getIdentity())).getRotation(rotation);
         frame.body = rb;
-        frame.rotation = bt::quat(obj.getRotation());
-        frame.origin = bt::vec(obj.getOrigin());
+        frame.rotation = bt::quat(rotation);
+        frame.origin = bt::vec(at(bt::vec(-_body->_com)));
     }
     const Quat objRot = frame.rotation;
     Quat wheelRot = objRot * _localRotation;
