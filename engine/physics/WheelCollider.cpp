@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -30,9 +31,6 @@ constexpr float NEAR_MARGIN = 1.f;
 constexpr float NEAR_AHEAD_SECONDS = 0.15f;
 
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool sameBits(const btVector3& a, const btVector3& b) {
-    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.z(), b.z());
-}
 
 float signOf(float v) { return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f); }
 
@@ -128,8 +126,107 @@ void WheelCollider::prepare() {
     _localMount = _localPosition + (noCenter ? Vec3(0.f) : _localRotation * center);
 }
 
+namespace {
+
+// The friction passes' arithmetic on a body's velocities, the same operations in the same order as
+// btRigidBody's inline applyImpulse and getVelocityInLocalPoint make them. Where Bullet's vectors
+// work component by component, each is a lane of one register (lane 3 is spare).
+#if !defined(BT_USE_SSE_IN_API) && !defined(BT_USE_NEON)
+using Vel = float __attribute__((vector_size(16)));
+using VelBits = std::int32_t __attribute__((vector_size(16)));
+Vel lanesOf(const btVector3& v) {
+    Vel l;
+    std::memcpy(&l, &v.x(), sizeof l);
+    return l;
+}
+void store(btVector3& to, Vel v) {  // x, y and z: btVector3's own arithmetic leaves its fourth alone
+    btScalar* p = to;
+    p[0] = v[0];
+    p[1] = v[1];
+    p[2] = v[2];
+}
+Vel scale(Vel v, float s) { return v * Vel{s, s, s, s}; }
+Vel cross(Vel a, Vel b) {  // btVector3::cross
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+}
+float dot(Vel a, Vel b) {  // btVector3::dot
+    Vel p = a * b;
+    return p[0] + p[1] + p[2];
+}
+bool sameBits(Vel a, Vel b) {
+    VelBits same = VelBits(a) == VelBits(b);
+    return same[0] && same[1] && same[2];
+}
+// btMatrix3x3 * btVector3: each row's dot product, here down the columns.
+struct Turn {
+    Vel c0, c1, c2;
+    explicit Turn(const btMatrix3x3& m)
+        : c0{m[0].x(), m[1].x(), m[2].x(), 0.f}, c1{m[0].y(), m[1].y(), m[2].y(), 0.f},
+          c2{m[0].z(), m[1].z(), m[2].z(), 0.f} {}
+    Vel operator*(Vel v) const { return c0 * Vel{v[0], v[0], v[0], v[0]} + c1 * Vel{v[1], v[1], v[1], v[1]} + c2 * Vel{v[2], v[2], v[2], v[2]}; }
+};
+// btVector3 * btMatrix3x3: the transposed product, down the rows.
+Vel timesMatrix(Vel v, const btMatrix3x3& m) {
+    return lanesOf(m[0]) * Vel{v[0], v[0], v[0], v[0]} + lanesOf(m[1]) * Vel{v[1], v[1], v[1], v[1]} +
+           lanesOf(m[2]) * Vel{v[2], v[2], v[2], v[2]};
+}
+// glm's quaternion turn of a vector, v + (uv·w + uuv)·2 with uv = q×v and uuv = q×uv (glm's cross
+// is the same products as Bullet's).
+Vec3 turned(const Quat& q, Vec3 v) {
+    const Vel axis{q.x, q.y, q.z, 0.f}, u{v.x, v.y, v.z, 0.f};
+    const Vel uv = cross(axis, u), uuv = cross(axis, uv);
+    const Vel r = u + (uv * Vel{q.w, q.w, q.w, q.w} + uuv) * Vel{2.f, 2.f, 2.f, 2.f};
+    return Vec3(r[0], r[1], r[2]);
+}
+// btRigidBody::getVelocityInLocalPoint.
+Vel velocityAt(const btRigidBody& rb, Vel rel) { return lanesOf(rb.getLinearVelocity()) + cross(lanesOf(rb.getAngularVelocity()), rel); }
+// btRigidBody::computeImpulseDenominator at `pos`, `rel` from the centre of mass.
+float impulseDenominator(const btRigidBody& rb, const btVector3&, Vel rel, Vel dir) {
+    return rb.getInvMass() + dot(dir, cross(timesMatrix(cross(rel, dir), rb.getInvInertiaTensorWorld()), rel));
+}
+// btRigidBody::applyImpulse.
+void applyImpulse(btRigidBody& rb, Vel impulse, Vel rel) {
+    if (rb.getInvMass() == 0.f) return;
+    const Vel lf = lanesOf(rb.getLinearFactor());
+    store(const_cast<btVector3&>(rb.getLinearVelocity()),
+          lanesOf(rb.getLinearVelocity()) + scale(impulse * lf, rb.getInvMass()));
+    store(const_cast<btVector3&>(rb.getAngularVelocity()),
+          lanesOf(rb.getAngularVelocity()) + (Turn(rb.getInvInertiaTensorWorld()) * cross(rel, impulse * lf)) * lanesOf(rb.getAngularFactor()));
+}
+#else
+using Vel = btVector3;
+Vel lanesOf(const btVector3& v) { return v; }
+void store(btVector3& to, const Vel& v) { to = v; }
+Vel scale(const Vel& v, float s) { return v * s; }
+Vel cross(const Vel& a, const Vel& b) { return a.cross(b); }
+float dot(const Vel& a, const Vel& b) { return a.dot(b); }
+bool sameBits(const Vel& a, const Vel& b) { return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.z(), b.z()); }
+struct Turn {
+    const btMatrix3x3& m;
+    explicit Turn(const btMatrix3x3& m) : m(m) {}
+    Vel operator*(const Vel& v) const { return m * v; }
+};
+Vec3 turned(const Quat& q, Vec3 v) { return q * v; }
+Vel velocityAt(const btRigidBody& rb, const Vel& rel) { return rb.getVelocityInLocalPoint(rel); }
+float impulseDenominator(const btRigidBody& rb, const btVector3& pos, const Vel&, const Vel& dir) {
+    return rb.computeImpulseDenominator(pos, dir);
+}
+void applyImpulse(btRigidBody& rb, const Vel& impulse, const Vel& rel) { rb.applyImpulse(impulse, rel); }
+#endif
+
+} // namespace
+
 struct WheelCollider::BodyVelocity {
-    btVector3 linear, angular;
+    Vel linear, angular;
+    // What a pass reads of the body, the same throughout.
+    Vel linearFactor, angularFactor;
+    Turn invInertia;
+    float invMass;
+    explicit BodyVelocity(const btRigidBody& rb)
+        : linear(lanesOf(rb.getLinearVelocity())), angular(lanesOf(rb.getAngularVelocity())),
+          linearFactor(lanesOf(rb.getLinearFactor())), angularFactor(lanesOf(rb.getAngularFactor())),
+          invInertia(rb.getInvInertiaTensorWorld()), invMass(rb.getInvMass()) {}
 };
 
 struct WheelCollider::Contact {
@@ -183,14 +280,25 @@ bool WheelCollider::beginStep(float dt) {
     // only pushed it, which moves nothing).
     PhysicsWorld::Impl::WheelBodyFrame& frame = impl.wheelBodyFrame;
     if (frame.body != rb) {
-        btTransform obj = rb->getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), bt::vec(-_body->_com));
+        // The centre-of-mass frame times (identity, −com). The product's basis is the centre of
+        // mass's own, bit for bit, unless an element is −0 (+0s from the identity's columns turn
+        // it into +0) or not finite.
+        const btTransform& at = rb->getCenterOfMassTransform();
+        const btMatrix3x3& basis = at.getBasis();
+        bool plain = true;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                plain = plain && std::isfinite(basis[i][j]) && std::bit_cast<std::uint32_t>(basis[i][j]) != 0x80000000u;
+        btQuaternion rotation;
+        if (plain) basis.getRotation(rotation);
+        else (basis * btMatrix3x3(btQuaternion::getIdentity())).getRotation(rotation);
         frame.body = rb;
-        frame.rotation = bt::quat(obj.getRotation());
-        frame.origin = bt::vec(obj.getOrigin());
+        frame.rotation = bt::quat(rotation);
+        frame.origin = bt::vec(at(bt::vec(-_body->_com)));
     }
     const Quat objRot = frame.rotation;
     Quat wheelRot = objRot * _localRotation;
-    Vec3 up = wheelRot * math::UP;
+    Vec3 up = turned(wheelRot, math::UP);
     if (std::bit_cast<std::uint32_t>(steerAngle) != _steerTurn.bits) {
         // The turn's half-angle sine and cosine, kept while the steer angle stays (a rear wheel's
         // never changes); the same turn about up as math::angleAxis makes.
@@ -198,8 +306,8 @@ bool WheelCollider::beginStep(float dt) {
         _steerTurn = {std::bit_cast<std::uint32_t>(steerAngle), std::sin(a * 0.5f), std::cos(a * 0.5f)};
     }
     const Quat steer(_steerTurn.cosHalf, glm::normalize(up) * _steerTurn.sinHalf);
-    Vec3 forward = steer * (wheelRot * math::FORWARD);
-    Vec3 mount = frame.origin + objRot * _localMount;
+    Vec3 forward = turned(steer, turned(wheelRot, math::FORWARD));
+    Vec3 mount = frame.origin + turned(objRot, _localMount);
 
     const float travel = std::max(0.f, suspensionDistance);
     c.r = std::max(radius, 0.01f);
@@ -264,21 +372,26 @@ bool WheelCollider::beginStep(float dt) {
     c.ground = ground;
     c.groundRel = c.moving ? applyAt - c.moving->getCenterOfMassPosition() : btVector3(0, 0, 0);
     btVector3 groundVel = c.moving ? c.moving->getVelocityInLocalPoint(c.groundRel) : btVector3(0, 0, 0);
-    btVector3 relVel = rb->getVelocityInLocalPoint(c.rel) - groundVel;
-    btVector3 mountVel = rb->getVelocityInLocalPoint(bt::vec(mount) - com) - groundVel;
+    const Vel rel = lanesOf(c.rel);
+    Vel relVel = velocityAt(*rb, rel);
+    Vel mountVel = velocityAt(*rb, lanesOf(bt::vec(mount) - com));
+    if (c.moving) {
+        relVel = relVel - lanesOf(groundVel);
+        mountVel = mountVel - lanesOf(groundVel);
+    }
 
     // Suspension load with the sprung mass's weight as preload.
     const float g = impl.wheelBodyFrame.gravity;
     const float xs = std::clamp(x, 0.f, travel);
-    const float closing = -float(mountVel.dot(bt::vec(up)));  // compressing > 0
+    const float closing = -float(dot(mountVel, lanesOf(bt::vec(up))));  // compressing > 0
     const float upness = std::max(0.f, glm::dot(normal, up));
     float load = _sprungMass * g * upness + suspensionSpring.spring * (xs - suspensionSpring.targetPosition * travel) +
                  suspensionSpring.damper * closing;
     load = std::max(0.f, load);
-    btScalar denomN = denominator(rb, applyAt, n) + denominator(ground, applyAt, n);
+    btScalar denomN = impulseDenominator(*rb, applyAt, rel, lanesOf(n)) + denominator(ground, applyAt, n);
     float bump = 0.f;  // bump-stop impulse
     if (x > travel && denomN > 0) {
-        float vn = float(relVel.dot(n)) + load * dt * float(denomN);
+        float vn = float(dot(relVel, lanesOf(n))) + load * dt * float(denomN);
         float wanted = std::min((x - travel) * BUMP_RECOVERY_RATE, BUMP_MAX_PUSH);
         bump = std::max(0.f, (wanted - vn) / float(denomN));
     }
@@ -286,7 +399,7 @@ bool WheelCollider::beginStep(float dt) {
     if (c.pushes) {
         rb->activate();
         btVector3 impulse = n * (load * dt + bump);
-        rb->applyImpulse(impulse, c.rel);
+        applyImpulse(*rb, lanesOf(impulse), rel);
         if (ground) ground->applyImpulse(-impulse, c.groundRel);
     }
 
@@ -297,8 +410,9 @@ bool WheelCollider::beginStep(float dt) {
     Vec3 s = glm::cross(normal, f);
     c.f = bt::vec(f);
     c.s = bt::vec(s);
-    const float vL = float(relVel.dot(c.f));
-    const float vS = float(relVel.dot(c.s));
+    const Vel fLanes = lanesOf(c.f), sLanes = lanesOf(c.s);
+    const float vL = float(dot(relVel, fLanes));
+    const float vS = float(dot(relVel, sLanes));
 
     // Grip limits from the slips at the start of the step (a holding tyre needs no slip; the
     // read-back's slips are those the tyre leaves, in endStep).
@@ -316,8 +430,8 @@ bool WheelCollider::beginStep(float dt) {
     c.limitF = fx * dt;
     c.limitS = fy * dt;
     c.limitAll = grip.frictionCircle ? std::max(grip.maxForwardCoefficient, grip.maxSidewaysCoefficient) * N * dt : 1e30f;
-    c.denomF = float(denominator(rb, applyAt, c.f) + denominator(ground, applyAt, c.f));
-    c.denomS = float(denominator(rb, applyAt, c.s) + denominator(ground, applyAt, c.s));
+    c.denomF = float(impulseDenominator(*rb, applyAt, rel, fLanes) + denominator(ground, applyAt, c.f));
+    c.denomS = float(impulseDenominator(*rb, applyAt, rel, sLanes) + denominator(ground, applyAt, c.s));
     c.kx = (c.brakeLeft > 0.f ? 0.f : c.r * c.r / c.inertia) + c.denomF;
     c.ky = c.denomS;
     c.groundVel = groundVel;
@@ -370,25 +484,25 @@ void WheelCollider::solveFriction(const std::vector<WheelCollider*>& grounded, i
         if (first->_c->solved) continue;
         for (WheelCollider* w = first; w; w = w->_nextOnBody) w->_c->solved = true;
         btRigidBody& rb = *first->_c->body;
-        BodyVelocity v{rb.getLinearVelocity(), rb.getAngularVelocity()};
+        BodyVelocity v(rb);
         for (int pass = 0; pass < passes; ++pass) {
-            const BodyVelocity before = v;
+            const Vel linear = v.linear, angular = v.angular;
             bool still = true;
             for (WheelCollider* w = first; w; w = w->_nextOnBody) {
                 if (!w->_c->grounded) continue;
                 const Contact& c = *w->_c;
                 const float px = c.px, py = c.py, omega = c.omega;
-                w->solveFrictionPass(v, rb);
+                w->solveFrictionPass(v);
                 still = still && sameBits(px, c.px) && sameBits(py, c.py) && sameBits(omega, c.omega);
             }
             // A pass is a function of the impulses, spins and velocities alone: one that changed
             // none of their bits leaves the next the same start, which would change none either
             // (the usual end while a tyre slides at its limit).
-            if (still && sameBits(before.linear, v.linear) && sameBits(before.angular, v.angular)) break;
+            if (still && sameBits(linear, v.linear) && sameBits(angular, v.angular)) break;
         }
         // The stores applyImpulse makes (setLinearVelocity would also count a revision).
-        const_cast<btVector3&>(rb.getLinearVelocity()) = v.linear;
-        const_cast<btVector3&>(rb.getAngularVelocity()) = v.angular;
+        store(const_cast<btVector3&>(rb.getLinearVelocity()), v.linear);
+        store(const_cast<btVector3&>(rb.getAngularVelocity()), v.angular);
     }
 }
 
@@ -406,18 +520,19 @@ void WheelCollider::solveFrictionPass() {
     }
 }
 
-void WheelCollider::solveFrictionPass(BodyVelocity& v, const btRigidBody& rb) {
+void WheelCollider::solveFrictionPass(BodyVelocity& v) {
     Contact& c = *_c;
+    const Vel rel = lanesOf(c.rel), f = lanesOf(c.f), s = lanesOf(c.s);
     // btRigidBody::getVelocityInLocalPoint; the ground, if any, does not move in the passes.
-    btVector3 relVel = v.linear + v.angular.cross(c.rel);
-    if (c.moving) relVel = relVel - c.groundVel;
+    Vel relVel = v.linear + cross(v.angular, rel);
+    if (c.moving) relVel = relVel - lanesOf(c.groundVel);
     float dx, dy;
-    frictionImpulse(float(relVel.dot(c.f)), float(relVel.dot(c.s)), dx, dy);
-    if (c.pushes && rb.getInvMass() != btScalar(0)) {
+    frictionImpulse(dot(relVel, f), dot(relVel, s), dx, dy);
+    if (c.pushes && v.invMass != 0.f) {
         // btRigidBody::applyImpulse, term for term.
-        btVector3 impulse = c.f * dx + c.s * dy;
-        v.linear += impulse * rb.getLinearFactor() * rb.getInvMass();
-        v.angular += rb.getInvInertiaTensorWorld() * c.rel.cross(impulse * rb.getLinearFactor()) * rb.getAngularFactor();
+        const Vel impulse = scale(f, dx) + scale(s, dy);
+        v.linear += scale(impulse * v.linearFactor, v.invMass);
+        v.angular += (v.invInertia * cross(rel, impulse * v.linearFactor)) * v.angularFactor;
     }
 }
 

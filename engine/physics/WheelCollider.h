@@ -126,7 +126,7 @@ private:
     // One pass of this wheel: on its body itself, or on velocities of the body held by the caller.
     struct BodyVelocity;
     void solveFrictionPass();
-    void solveFrictionPass(BodyVelocity& v, const btRigidBody& rb);
+    void solveFrictionPass(BodyVelocity& v);
     // The pass's change of the accumulated impulses, from the slip velocities at the contact.
     void frictionImpulse(float vL, float vS, float& dx, float& dy);
     void endStep(float dt);
