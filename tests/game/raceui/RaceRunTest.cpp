@@ -20,6 +20,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -73,7 +76,9 @@ class RaceStore {
 protected:
     std::filesystem::path dir;
     void openStore(const std::string& name) {
-        dir = std::filesystem::temp_directory_path() / ("veldrane_race_run_" + name);
+        // The process id keeps two test runs on one machine (two checkouts) out of each other's store.
+        dir = std::filesystem::temp_directory_path() /
+              ("veldrane_race_run_" + name + "_" + std::to_string(static_cast<long>(::getpid())));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         ASSERT_TRUE(eng::KeyValueStore::shared().open(dir / "progress.db"));
