@@ -6,6 +6,10 @@
 
 #include <btBulletCollisionCommon.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -70,7 +74,8 @@ public:
                std::vector<std::uint32_t>& order, Keep&& keep) const;
 
     size_t memoryBytes() const {
-        return _leaves.capacity() * sizeof(Leaf) + (_cellStart.capacity() + _cellLeaves.capacity()) * sizeof(std::uint32_t);
+        return _leaves.capacity() * sizeof(Leaf) + _cellStart.capacity() * sizeof(std::uint32_t) +
+               _blocks.capacity() * sizeof(Block);
     }
 
 private:
@@ -109,8 +114,36 @@ private:
     // reaches into it, in the tree's order.
     unsigned _originX = 0, _originZ = 0, _cellX = 1, _cellZ = 1;
     int _nx = 0, _nz = 0;
-    std::vector<std::uint32_t> _cellStart;  // _nx * _nz + 1, row by row along z
-    std::vector<std::uint32_t> _cellLeaves;
+    // A cell's leaves eight to a block, each axis's quantized lows and highs side by side (with
+    // the top bit flipped, so that signed compares order them), for eight tests at once. The last
+    // block of a cell is filled up with slots no box meets and no leaf behind them.
+    struct alignas(16) Block {
+        std::int16_t loX[8], hiX[8], loY[8], hiY[8], loZ[8], hiZ[8];
+        std::uint32_t leaf[8];
+    };
+    static constexpr std::uint32_t NO_LEAF = 0xffffffffu;
+    // Which of the block's eight boxes meet the query box, one bit each.
+    static unsigned meets(const Block& b, const std::int16_t lo[3], const std::int16_t hi[3]) {
+#if defined(__SSE2__)
+        auto load = [](const std::int16_t* v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); };
+        __m128i miss = _mm_or_si128(_mm_cmpgt_epi16(_mm_set1_epi16(lo[0]), load(b.hiX)),
+                                    _mm_cmpgt_epi16(load(b.loX), _mm_set1_epi16(hi[0])));
+        miss = _mm_or_si128(miss, _mm_cmpgt_epi16(_mm_set1_epi16(lo[2]), load(b.hiZ)));
+        miss = _mm_or_si128(miss, _mm_cmpgt_epi16(load(b.loZ), _mm_set1_epi16(hi[2])));
+        miss = _mm_or_si128(miss, _mm_cmpgt_epi16(_mm_set1_epi16(lo[1]), load(b.hiY)));
+        miss = _mm_or_si128(miss, _mm_cmpgt_epi16(load(b.loY), _mm_set1_epi16(hi[1])));
+        return ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(miss, _mm_setzero_si128()))) & 0xffu;
+#else
+        unsigned bits = 0;
+        for (int k = 0; k < 8; ++k)
+            if (!(lo[0] > b.hiX[k] || b.loX[k] > hi[0] || lo[2] > b.hiZ[k] || b.loZ[k] > hi[2] || lo[1] > b.hiY[k] ||
+                  b.loY[k] > hi[1]))
+                bits |= 1u << k;
+        return bits;
+#endif
+    }
+    std::vector<std::uint32_t> _cellStart;  // _nx * _nz + 1 (in blocks), row by row along z
+    std::vector<Block> _blocks;
 };
 
 template <class Keep>
@@ -131,15 +164,17 @@ void TriangleIndex::query(const btQuantizedBvh& tree, const btVector3& lo, const
     // Where the transform changes no coordinate, the world's triangles are the mesh's own.
     const btTransform* world = inWorld && !keepsCoordinates(object->getWorldTransform()) ? &object->getWorldTransform() : nullptr;
     auto take = [&](const Leaf& leaf) { emit(leaf, world, inWorld, worldLo, worldHi, keep); };
-    auto meets = [&](const Leaf& b) {
-        return !(qlo[0] > b.max[0] || qhi[0] < b.min[0] || qlo[2] > b.max[2] || qhi[2] < b.min[2] ||
-                 qlo[1] > b.max[1] || qhi[1] < b.min[1]);
-    };
+    // The top bit flipped, as in the blocks.
+    const std::int16_t slo[3] = {std::int16_t(qlo[0] ^ 0x8000), std::int16_t(qlo[1] ^ 0x8000), std::int16_t(qlo[2] ^ 0x8000)};
+    const std::int16_t shi[3] = {std::int16_t(qhi[0] ^ 0x8000), std::int16_t(qhi[1] ^ 0x8000), std::int16_t(qhi[2] ^ 0x8000)};
     if (cx0 == cx1 && cz0 == cz1) {
         const size_t cell = size_t(cz0) * size_t(_nx) + size_t(cx0);
         for (std::uint32_t k = _cellStart[cell]; k < _cellStart[cell + 1]; ++k) {
-            const Leaf& leaf = _leaves[_cellLeaves[k]];
-            if (meets(leaf)) take(leaf);
+            const Block& b = _blocks[k];
+            for (unsigned bits = meets(b, slo, shi); bits; bits &= bits - 1) {
+                const std::uint32_t p = b.leaf[__builtin_ctz(bits)];
+                if (p != NO_LEAF) take(_leaves[p]);
+            }
         }
         return;
     }
@@ -150,11 +185,14 @@ void TriangleIndex::query(const btQuantizedBvh& tree, const btVector3& lo, const
         for (int cx = cx0; cx <= cx1; ++cx) {
             const size_t cell = size_t(cz) * size_t(_nx) + size_t(cx);
             for (std::uint32_t k = _cellStart[cell]; k < _cellStart[cell + 1]; ++k) {
-                const std::uint32_t p = _cellLeaves[k];
-                const Leaf& b = _leaves[p];
-                if (!meets(b)) continue;
-                const int bx = int((b.min[0] - _originX) / _cellX), bz = int((b.min[2] - _originZ) / _cellZ);
-                if (std::max(bx, cx0) == cx && std::max(bz, cz0) == cz) order.push_back(p);
+                const Block& blk = _blocks[k];
+                for (unsigned bits = meets(blk, slo, shi); bits; bits &= bits - 1) {
+                    const std::uint32_t p = blk.leaf[__builtin_ctz(bits)];
+                    if (p == NO_LEAF) continue;
+                    const Leaf& b = _leaves[p];
+                    const int bx = int((b.min[0] - _originX) / _cellX), bz = int((b.min[2] - _originZ) / _cellZ);
+                    if (std::max(bx, cx0) == cx && std::max(bz, cz0) == cz) order.push_back(p);
+                }
             }
         }
     std::sort(order.begin(), order.end());
