@@ -9,14 +9,16 @@ namespace eng::physics {
 
 namespace {
 
-// Cells of about this size (m) along x and z: a wheel's or a rider's box mostly reaches into one
-// to four of them.
+// Cells of about this size (m) along x and z: a wheel's box mostly reaches into one or two. Smaller
+// cells cost more in leaves listed twice and put back in order than they save (4 m and 8 m were
+// tried).
 constexpr float CELL_METRES = 16.f;
 constexpr unsigned MAX_CELLS = 512;  // along either side
 
 } // namespace
 
-void TriangleIndex::build(const TriangleTree& tree, const std::vector<float>& vertices, const std::vector<int>& indices) {
+void TriangleIndex::build(const TriangleTree& tree, const std::vector<float>& vertices,
+                          const std::vector<int>& indices) {
     *this = TriangleIndex();
     const size_t triangles = indices.size() / 3;
     if (triangles == 0 || triangles > 0xffffffffu) return;

@@ -1,7 +1,7 @@
 #pragma once
 // A flat grid over a static mesh's quantized tree, so that a gather finds the triangles the tree's
-// walk would report for a box without walking it, each with its hit data worked out once.
-// Internal to the physics module.
+// walk would report for a box, in the walk's order, without walking it. Internal to the physics
+// module.
 #include "engine/physics/NearbyTriangles.h"
 
 #include <btBulletCollisionCommon.h>
@@ -162,11 +162,15 @@ void TriangleIndex::query(const btQuantizedBvh& tree, const btVector3& lo, const
     const int cx1 = std::min(_nx - 1, int((qhi[0] - _originX) / _cellX));
     const int cz1 = std::min(_nz - 1, int((qhi[2] - _originZ) / _cellZ));
     // Where the transform changes no coordinate, the world's triangles are the mesh's own.
-    const btTransform* world = inWorld && !keepsCoordinates(object->getWorldTransform()) ? &object->getWorldTransform() : nullptr;
+    const btTransform& placed = object->getWorldTransform();
+    const btTransform* world = inWorld && !keepsCoordinates(placed) ? &placed : nullptr;
     auto take = [&](const Leaf& leaf) { emit(leaf, world, inWorld, worldLo, worldHi, keep); };
     // The top bit flipped, as in the blocks.
-    const std::int16_t slo[3] = {std::int16_t(qlo[0] ^ 0x8000), std::int16_t(qlo[1] ^ 0x8000), std::int16_t(qlo[2] ^ 0x8000)};
-    const std::int16_t shi[3] = {std::int16_t(qhi[0] ^ 0x8000), std::int16_t(qhi[1] ^ 0x8000), std::int16_t(qhi[2] ^ 0x8000)};
+    std::int16_t slo[3], shi[3];
+    for (int a = 0; a < 3; ++a) {
+        slo[a] = std::int16_t(qlo[a] ^ 0x8000);
+        shi[a] = std::int16_t(qhi[a] ^ 0x8000);
+    }
     if (cx0 == cx1 && cz0 == cz1) {
         const size_t cell = size_t(cz0) * size_t(_nx) + size_t(cx0);
         for (std::uint32_t k = _cellStart[cell]; k < _cellStart[cell + 1]; ++k) {
