@@ -114,8 +114,8 @@ bool BoxQuery::process(const btBroadphaseProxy* proxy) {
         lo.setMin(l);
         hi.setMax(l);
     }
-    // A mesh with an index gives the triangles its tree's walk would, in the same order, each
-    // worked out once rather than at every gather.
+    // A mesh with an index gives the triangles its tree's walk would, in the same order, without
+    // the walk or a call into the mesh for each triangle's corners.
     if (const MappedTriangleMeshShape* mapped = MappedTriangleMeshShape::of(shape))
         if (const TriangleIndex* index = mapped->index()) {
             if (!mapped->mayHoldTriangles(lo, hi)) return true;
@@ -219,7 +219,8 @@ void NearbyTriangles::cutFrom(const NearbyTriangles& wide, btVector3 lo, btVecto
                 const int slot = __builtin_ctz(bits);
                 const int i = b.triangle[slot];
                 if (i < 0) continue;
-                fill.add(wide.triangles[size_t(i)], wide.triangles[size_t(i)].object, btVector3(b.loX[slot], b.loY[slot], b.loZ[slot]),
+                const Triangle& t = wide.triangles[size_t(i)];
+                fill.add(t, t.object, btVector3(b.loX[slot], b.loY[slot], b.loZ[slot]),
                          btVector3(b.hiX[slot], b.hiY[slot], b.hiZ[slot]));
             }
         }

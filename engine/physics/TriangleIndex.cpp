@@ -9,14 +9,16 @@ namespace eng::physics {
 
 namespace {
 
-// Cells of about this size (m) along x and z: a wheel's or a rider's box mostly reaches into one
-// to four of them.
-constexpr float CELL_METRES = 8.f;
+// Cells of about this size (m) along x and z: a wheel's box mostly reaches into one or two. Smaller
+// cells cost more in leaves listed twice and put back in order than they save (4 m and 8 m were
+// tried).
+constexpr float CELL_METRES = 16.f;
 constexpr unsigned MAX_CELLS = 512;  // along either side
 
 } // namespace
 
-void TriangleIndex::build(const TriangleTree& tree, const std::vector<float>& vertices, const std::vector<int>& indices) {
+void TriangleIndex::build(const TriangleTree& tree, const std::vector<float>& vertices,
+                          const std::vector<int>& indices) {
     *this = TriangleIndex();
     const size_t triangles = indices.size() / 3;
     if (triangles == 0 || triangles > 0xffffffffu) return;
@@ -81,12 +83,33 @@ void TriangleIndex::build(const TriangleTree& tree, const std::vector<float>& ve
         for (unsigned z = z0; z <= z1; ++z)
             for (unsigned x = x0; x <= x1; ++x) f(size_t(z) * size_t(_nx) + x);
     };
-    for (const Leaf& b : _leaves) forCells(b, [&](size_t c) { ++_cellStart[c + 1]; });
-    for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
-    _cellLeaves.resize(_cellStart[cells]);
-    std::vector<std::uint32_t> next(_cellStart.begin(), _cellStart.end() - 1);
-    for (std::uint32_t p = 0; p < std::uint32_t(_leaves.size()); ++p)
-        forCells(_leaves[p], [&](size_t c) { _cellLeaves[next[c]++] = p; });
+    // Leaves per cell, then each cell's run of blocks, then the blocks filled in the tree's order.
+    std::vector<std::uint32_t> count(cells, 0);
+    for (const Leaf& b : _leaves) forCells(b, [&](size_t c) { ++count[c]; });
+    for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] = _cellStart[c] + (count[c] + 7) / 8;
+    Block empty;
+    for (int k = 0; k < 8; ++k) {
+        // A box no query box meets: low above every high, high below every low.
+        empty.loX[k] = empty.loY[k] = empty.loZ[k] = std::int16_t(0xffff ^ 0x8000);
+        empty.hiX[k] = empty.hiY[k] = empty.hiZ[k] = std::int16_t(0x0000 ^ 0x8000);
+        empty.leaf[k] = NO_LEAF;
+    }
+    _blocks.assign(_cellStart[cells], empty);
+    std::fill(count.begin(), count.end(), 0);
+    for (std::uint32_t p = 0; p < std::uint32_t(_leaves.size()); ++p) {
+        const Leaf& leaf = _leaves[p];
+        forCells(leaf, [&](size_t c) {
+            Block& b = _blocks[_cellStart[c] + count[c] / 8];
+            const unsigned k = count[c]++ % 8;
+            b.loX[k] = std::int16_t(leaf.min[0] ^ 0x8000);
+            b.hiX[k] = std::int16_t(leaf.max[0] ^ 0x8000);
+            b.loY[k] = std::int16_t(leaf.min[1] ^ 0x8000);
+            b.hiY[k] = std::int16_t(leaf.max[1] ^ 0x8000);
+            b.loZ[k] = std::int16_t(leaf.min[2] ^ 0x8000);
+            b.hiZ[k] = std::int16_t(leaf.max[2] ^ 0x8000);
+            b.leaf[k] = p;
+        });
+    }
     _usable = true;
 }
 

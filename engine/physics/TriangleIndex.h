@@ -1,10 +1,14 @@
 #pragma once
 // A flat grid over a static mesh's quantized tree, so that a gather finds the triangles the tree's
-// walk would report for a box without walking it, each with its hit data worked out once.
-// Internal to the physics module.
+// walk would report for a box, in the walk's order, without walking it. Internal to the physics
+// module.
 #include "engine/physics/NearbyTriangles.h"
 
 #include <btBulletCollisionCommon.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -70,7 +74,8 @@ public:
                std::vector<std::uint32_t>& order, Keep&& keep) const;
 
     size_t memoryBytes() const {
-        return _leaves.capacity() * sizeof(Leaf) + (_cellStart.capacity() + _cellLeaves.capacity()) * sizeof(std::uint32_t);
+        return _leaves.capacity() * sizeof(Leaf) + _cellStart.capacity() * sizeof(std::uint32_t) +
+               _blocks.capacity() * sizeof(Block);
     }
 
 private:
@@ -109,8 +114,36 @@ private:
     // reaches into it, in the tree's order.
     unsigned _originX = 0, _originZ = 0, _cellX = 1, _cellZ = 1;
     int _nx = 0, _nz = 0;
-    std::vector<std::uint32_t> _cellStart;  // _nx * _nz + 1, row by row along z
-    std::vector<std::uint32_t> _cellLeaves;
+    // A cell's leaves eight to a block, each axis's quantized lows and highs side by side (with
+    // the top bit flipped, so that signed compares order them), for eight tests at once. The last
+    // block of a cell is filled up with slots no box meets and no leaf behind them.
+    struct alignas(16) Block {
+        std::int16_t loX[8], hiX[8], loY[8], hiY[8], loZ[8], hiZ[8];
+        std::uint32_t leaf[8];
+    };
+    static constexpr std::uint32_t NO_LEAF = 0xffffffffu;
+    // Which of the block's eight boxes meet the query box, one bit each.
+    static unsigned meets(const Block& b, const std::int16_t lo[3], const std::int16_t hi[3]) {
+#if defined(__SSE2__)
+        auto load = [](const std::int16_t* v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); };
+        __m128i miss = _mm_or_si128(_mm_cmpgt_epi16(_mm_set1_epi16(lo[0]), load(b.hiX)),
+                                    _mm_cmpgt_epi16(load(b.loX), _mm_set1_epi16(hi[0])));
+        miss = _mm_or_si128(miss, _mm_cmpgt_epi16(_mm_set1_epi16(lo[2]), load(b.hiZ)));
+        miss = _mm_or_si128(miss, _mm_cmpgt_epi16(load(b.loZ), _mm_set1_epi16(hi[2])));
+        miss = _mm_or_si128(miss, _mm_cmpgt_epi16(_mm_set1_epi16(lo[1]), load(b.hiY)));
+        miss = _mm_or_si128(miss, _mm_cmpgt_epi16(load(b.loY), _mm_set1_epi16(hi[1])));
+        return ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(miss, _mm_setzero_si128()))) & 0xffu;
+#else
+        unsigned bits = 0;
+        for (int k = 0; k < 8; ++k)
+            if (!(lo[0] > b.hiX[k] || b.loX[k] > hi[0] || lo[2] > b.hiZ[k] || b.loZ[k] > hi[2] || lo[1] > b.hiY[k] ||
+                  b.loY[k] > hi[1]))
+                bits |= 1u << k;
+        return bits;
+#endif
+    }
+    std::vector<std::uint32_t> _cellStart;  // _nx * _nz + 1 (in blocks), row by row along z
+    std::vector<Block> _blocks;
 };
 
 template <class Keep>
@@ -129,17 +162,23 @@ void TriangleIndex::query(const btQuantizedBvh& tree, const btVector3& lo, const
     const int cx1 = std::min(_nx - 1, int((qhi[0] - _originX) / _cellX));
     const int cz1 = std::min(_nz - 1, int((qhi[2] - _originZ) / _cellZ));
     // Where the transform changes no coordinate, the world's triangles are the mesh's own.
-    const btTransform* world = inWorld && !keepsCoordinates(object->getWorldTransform()) ? &object->getWorldTransform() : nullptr;
+    const btTransform& placed = object->getWorldTransform();
+    const btTransform* world = inWorld && !keepsCoordinates(placed) ? &placed : nullptr;
     auto take = [&](const Leaf& leaf) { emit(leaf, world, inWorld, worldLo, worldHi, keep); };
-    auto meets = [&](const Leaf& b) {
-        return !(qlo[0] > b.max[0] || qhi[0] < b.min[0] || qlo[2] > b.max[2] || qhi[2] < b.min[2] ||
-                 qlo[1] > b.max[1] || qhi[1] < b.min[1]);
-    };
+    // The top bit flipped, as in the blocks.
+    std::int16_t slo[3], shi[3];
+    for (int a = 0; a < 3; ++a) {
+        slo[a] = std::int16_t(qlo[a] ^ 0x8000);
+        shi[a] = std::int16_t(qhi[a] ^ 0x8000);
+    }
     if (cx0 == cx1 && cz0 == cz1) {
         const size_t cell = size_t(cz0) * size_t(_nx) + size_t(cx0);
         for (std::uint32_t k = _cellStart[cell]; k < _cellStart[cell + 1]; ++k) {
-            const Leaf& leaf = _leaves[_cellLeaves[k]];
-            if (meets(leaf)) take(leaf);
+            const Block& b = _blocks[k];
+            for (unsigned bits = meets(b, slo, shi); bits; bits &= bits - 1) {
+                const std::uint32_t p = b.leaf[__builtin_ctz(bits)];
+                if (p != NO_LEAF) take(_leaves[p]);
+            }
         }
         return;
     }
@@ -150,11 +189,14 @@ void TriangleIndex::query(const btQuantizedBvh& tree, const btVector3& lo, const
         for (int cx = cx0; cx <= cx1; ++cx) {
             const size_t cell = size_t(cz) * size_t(_nx) + size_t(cx);
             for (std::uint32_t k = _cellStart[cell]; k < _cellStart[cell + 1]; ++k) {
-                const std::uint32_t p = _cellLeaves[k];
-                const Leaf& b = _leaves[p];
-                if (!meets(b)) continue;
-                const int bx = int((b.min[0] - _originX) / _cellX), bz = int((b.min[2] - _originZ) / _cellZ);
-                if (std::max(bx, cx0) == cx && std::max(bz, cz0) == cz) order.push_back(p);
+                const Block& blk = _blocks[k];
+                for (unsigned bits = meets(blk, slo, shi); bits; bits &= bits - 1) {
+                    const std::uint32_t p = blk.leaf[__builtin_ctz(bits)];
+                    if (p == NO_LEAF) continue;
+                    const Leaf& b = _leaves[p];
+                    const int bx = int((b.min[0] - _originX) / _cellX), bz = int((b.min[2] - _originZ) / _cellZ);
+                    if (std::max(bx, cx0) == cx && std::max(bz, cz0) == cz) order.push_back(p);
+                }
             }
         }
     std::sort(order.begin(), order.end());

@@ -105,7 +105,9 @@ void expectSameAsTheWalk(bool negativeZero) {
         for (float y : {-3.f, -0.45f, 0.f, 0.38f, 1.2f, 2.f, 9.f})
             for (float x = -70.f; x <= 70.f; x += 6.1f)
                 for (float z : {-66.f, -49.9f, -12.f, 0.1f, 23.f, 59.5f})
-                    for (float size : {0.02f, 1.f, 6.f, 30.f}) {
+                    for (float size : {0.02f, 1.f, 6.f, 30.f, 400.f}) {
+                        // A few boxes over the whole mesh, which the quantizer clamps to its bounds.
+                        if (size > 100.f && (x > -60.f || y != -3.f || z != -66.f)) continue;
                         // A world box, and the mesh-frame box a gather walks the tree with.
                         const btVector3 wlo(x, y, z), whi(x + size, y + 0.3f * size + 0.5f, z + 0.7f * size);
                         const btTransform inv = tr.inverse();
