@@ -120,6 +120,8 @@ Object* trigger(Object* parent, const TrackGate& g) {
 // A checkpoint arch over the road: two posts and a chequered banner, with a glare on top.
 void checkpoint(Object* parent, const TrackGate& g, const BuiltTrack& t) {
     Object* flag = trigger(parent, g);
+    // The gate counts in every run; its arch and glare are only seen.
+    if (!drawn()) return;
     CentreFrame f = t.line.at(g.s);
     float half = 0.5f * f.width + 1.5f;
     auto arch = std::make_shared<eng::Mesh>();

@@ -72,4 +72,21 @@ TEST_F(OpenALFixture, ManySourcesPlayOneClipTogether) {
     for (auto* s : sources) EXPECT_TRUE(s->isPlaying());
 }
 
+// A clip made on first use gets its samples when a source takes it, and plays as any other.
+TEST_F(OpenALFixture, ClipMadeOnUsePlaysThroughTheDevice) {
+    int made = 0;
+    auto later = std::make_shared<eng::AudioClip>("later", 22050, 1, 22050, [&made] {
+        ++made;
+        return std::vector<std::int16_t>(22050, 1000);
+    });
+    auto* s = engine.createObject("speaker")->addComponent<eng::AudioSource>();
+    s->setClip(later);
+    EXPECT_TRUE(later->ready());
+    EXPECT_EQ(made, 1);
+    s->play();
+    engine.frame();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(made, 1);
+}
+
 } // namespace

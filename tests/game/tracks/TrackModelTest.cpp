@@ -35,6 +35,7 @@ protected:
 };
 
 TEST_F(TrackModelTest, ModelCarriesSurfacesGatesAndCheckpoints) {
+    e.systemInfo().graphicsDeviceAvailable = true;   // the whole model, with what is only seen
     eng::Object* track = eng::Resources::instantiate("track/trackForMountains");
     ASSERT_NE(track, nullptr);
     const int road = eng::LayerMask::nameToLayer("Road");
@@ -221,7 +222,10 @@ TEST_F(TrackModelTest, HeadlessModelCollidesAsTheWindowedOne) {
         ASSERT_FALSE(a.vertices.empty()) << path;
         EXPECT_TRUE(a.vertices == b.vertices && a.indices == b.indices) << path << ": the collider pieces differ";
         EXPECT_EQ(a.gates, b.gates) << path;
-        for (const char* scenery : {"terrain", "trees", "kerb", "gantry"}) {
+        std::vector<const char*> seen = {"terrain", "trees", "kerb", "gantry"};
+        // A model of its own carries its checkpoints: their arches and glares are only seen.
+        if (id == 0) seen.insert(seen.end(), {"arch", "glare"});
+        for (const char* scenery : seen) {
             EXPECT_EQ(child(bare, scenery), nullptr) << path << " " << scenery;
             EXPECT_NE(child(drawn, scenery), nullptr) << path << " " << scenery;
         }
