@@ -17,6 +17,7 @@ Engine* Engine::current() { return g_current; }
 
 Engine::Engine(EngineConfig config) : _clock(config.clock) {
     if (!_clock) _clock = std::make_shared<RealClock>();
+    _manualClock = dynamic_cast<ManualClock*>(_clock.get());
     _time.setFixedDeltaTime(config.fixedDeltaTime);
     _lastClock = _clock->now();
     _previous = g_current;
@@ -73,7 +74,7 @@ template <class Call> void Engine::runHook(int which, unsigned char absent, Call
 
 void Engine::frame() {
     _inFrame = true;
-    if (auto* manual = dynamic_cast<ManualClock*>(_clock.get())) manual->tick();
+    if (_manualClock) _manualClock->tick();
     double now = _clock->now();
     double dt = std::max(0.0, now - _lastClock);
     _lastClock = now;

@@ -214,6 +214,7 @@ private:
 
     TimeState _time;
     std::shared_ptr<Clock> _clock;
+    ManualClock* _manualClock = nullptr;  // _clock, when it is one that each frame advances
     double _lastClock = 0;
     double _accumulator = 0;
     SystemInfo _systemInfo;

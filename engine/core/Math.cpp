@@ -107,12 +107,19 @@ Quat turnAbout(float degrees, Vec3 unitAxis) {
     return Quat(std::cos(a * 0.5f), unitAxis * s);
 }
 
-Vec3 decompose(Quat q) {
-    // R = Ry * Rx * Rz; see euler(). glm matrices are column-major: m[col][row].
+float wrapDegrees(float deg) { return repeat(deg, 360.f) >= 360.f ? 0.f : repeat(deg, 360.f); }
+
+// R = Ry * Rx * Rz; see euler(). The yaw and roll, and the sine of the pitch: most callers want
+// only the first two, and the pitch (an arcsine) is worked out from its sine when asked for.
+struct YawRoll {
+    float sinPitch, yaw, roll;
+};
+YawRoll decompose(Quat q) {
+    // glm matrices are column-major: m[col][row].
     Mat3 m = glm::mat3_cast(glm::normalize(q));
     auto M = [&](int r, int c) { return m[c][r]; };
     float sx = clamp(-M(1, 2), -1.f, 1.f);
-    float x = std::asin(sx), y, z;
+    float y, z;
     if (std::fabs(sx) < 0.9999f) {
         y = std::atan2(M(0, 2), M(2, 2));
         z = std::atan2(M(1, 0), M(1, 1));
@@ -120,9 +127,9 @@ Vec3 decompose(Quat q) {
         y = std::atan2(-M(2, 0), M(0, 0));
         z = 0.f;
     }
-    auto wrap = [](float deg) { return repeat(deg, 360.f) >= 360.f ? 0.f : repeat(deg, 360.f); };
-    return {wrap(x * RAD2DEG), wrap(y * RAD2DEG), wrap(z * RAD2DEG)};
+    return {sx, wrapDegrees(y * RAD2DEG), wrapDegrees(z * RAD2DEG)};
 }
+float pitchFrom(float sinPitch) { return wrapDegrees(std::asin(sinPitch) * RAD2DEG); }
 
 // Several components of a bike decompose the same rotation in one step (its drive and lean, the
 // upright guard, the computer rider); the answers for recent rotations are kept, keyed by the
@@ -131,7 +138,25 @@ struct EulerMemo {
     static constexpr size_t SIZE = 64;
     std::array<std::array<std::uint32_t, 4>, SIZE> key{};
     std::array<Vec3, SIZE> angles{};
+    std::array<float, SIZE> sinPitch{};
     std::array<bool, SIZE> used{};
+    std::array<bool, SIZE> pitchKnown{};
+
+    // The place holding q's yaw and roll (worked out now if they were not kept).
+    size_t place(Quat q) {
+        std::array<std::uint32_t, 4> bits;
+        std::memcpy(bits.data(), &q[0], sizeof bits);
+        std::uint32_t h = bits[0] * 0x9E3779B1u ^ bits[1] * 0x85EBCA77u ^ bits[2] * 0xC2B2AE3Du ^ bits[3] * 0x27D4EB2Fu;
+        const size_t slot = (h ^ (h >> 16)) % SIZE;
+        if (used[slot] && key[slot] == bits) return slot;
+        const YawRoll d = decompose(q);
+        key[slot] = bits;
+        angles[slot] = Vec3(0.f, d.yaw, d.roll);
+        sinPitch[slot] = d.sinPitch;
+        used[slot] = true;
+        pitchKnown[slot] = false;
+        return slot;
+    }
 };
 thread_local EulerMemo t_eulerMemo;
 
@@ -142,17 +167,21 @@ Quat euler(Vec3 d) {
 }
 Quat euler(float x, float y, float z) { return euler(Vec3(x, y, z)); }
 Vec3 eulerAngles(Quat q) {
-    std::array<std::uint32_t, 4> bits;
-    std::memcpy(bits.data(), &q[0], sizeof bits);
-    std::uint32_t h = bits[0] * 0x9E3779B1u ^ bits[1] * 0x85EBCA77u ^ bits[2] * 0xC2B2AE3Du ^ bits[3] * 0x27D4EB2Fu;
-    const size_t slot = (h ^ (h >> 16)) % EulerMemo::SIZE;
     EulerMemo& memo = t_eulerMemo;
-    if (memo.used[slot] && memo.key[slot] == bits) return memo.angles[slot];
-    Vec3 angles = decompose(q);
-    memo.key[slot] = bits;
-    memo.angles[slot] = angles;
-    memo.used[slot] = true;
-    return angles;
+    const size_t slot = memo.place(q);
+    if (!memo.pitchKnown[slot]) {
+        memo.angles[slot].x = pitchFrom(memo.sinPitch[slot]);
+        memo.pitchKnown[slot] = true;
+    }
+    return memo.angles[slot];
+}
+float eulerYaw(Quat q) {
+    EulerMemo& memo = t_eulerMemo;
+    return memo.angles[memo.place(q)].y;
+}
+float eulerRoll(Quat q) {
+    EulerMemo& memo = t_eulerMemo;
+    return memo.angles[memo.place(q)].z;
 }
 Quat lookRotation(Vec3 forward, Vec3 up) {
     float len = glm::length(forward);

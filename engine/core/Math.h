@@ -71,6 +71,9 @@ Vec3 normalizeSafe(Vec3 v);                      // zero stays zero
 Quat euler(Vec3 degrees);                        // roll Z, then pitch X, then yaw Y
 Quat euler(float x, float y, float z);
 Vec3 eulerAngles(Quat q);                        // each in [0, 360)
+// eulerAngles(q).y and eulerAngles(q).z alone, without working out the pitch.
+float eulerYaw(Quat q);
+float eulerRoll(Quat q);
 Quat angleAxis(float degrees, Vec3 axis);
 Quat lookRotation(Vec3 forward, Vec3 up = UP);   // identity for a zero forward
 Quat fromToRotation(Vec3 from, Vec3 to);

@@ -412,7 +412,7 @@ void AIControl::calculateSpeedCtrl() {
     // enforces the cap, so a cap left behind would slow this rider for the rest of the race.
     // The cap they replaced (top speed, or the catch-up rule's) comes back when they end.
     BikeRaceHost* host = BikeRaceHost::instance;
-    const float z = motoCtrl->bodyAngles().z;
+    const float z = motoCtrl->bodyRoll();
     const bool wrongWay = host && host->playerWrongDirection();
     const bool hardLean = (z > 10.f && z < 90.f) || (z > 300.f && z < 350.f);
     if (wrongWay || hardLean) {

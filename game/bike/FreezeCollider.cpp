@@ -19,8 +19,7 @@ void FreezeCollider::setColliderSize(bool isCrash) {
 void FreezeCollider::fixedUpdate() {
     BikeRaceHost* host = BikeRaceHost::instance;
     if (!motor || (host && !host->startRace())) return;
-    const eng::Vec3 e = eng::math::eulerAngles(motor->rotation());
-    const eng::Quat upright = eng::math::euler(0.f, e.y, 0.f);
+    const eng::Quat upright = eng::math::euler(0.f, eng::math::eulerYaw(motor->rotation()), 0.f);
     // Re-posing a part of the bike's body costs a shape update; skip it while nothing changed.
     if (eng::math::angle(transform().rotation(), upright) > 0.05f) transform().setRotation(upright);
     const eng::Vec3 at = motor->position();

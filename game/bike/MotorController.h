@@ -134,9 +134,9 @@ public:
     // The track lines are usable (a missing or malformed file leaves the bike parked).
     bool hasTrack() const { return wayPointsCount >= 3; }
     bool wheelsBuilt() const { return flag; }
-    // The bike's Euler angles (eng::math::eulerAngles) for its rotation now. The drive, its lean
-    // and the computer rider all read them each step; they are worked out once per rotation.
-    const eng::Vec3& bodyAngles();
+    // The bike's roll (eng::math::eulerAngles(rotation).z) now. The drive, its lean and the
+    // computer rider all read it each step; it is worked out once per rotation.
+    float bodyRoll();
     const std::array<WheelData, 2>& wheelData() const { return wheels; }
     eng::RigidBody* rigidBody() const { return rb; }
     float shiftDelayUntil() const { return shiftDelay; }
@@ -156,9 +156,9 @@ private:
     // Sets the body's roll rate (about its forward axis) for this step: the lean's easing from
     // `roll` towards `target` (degrees), less what the last step added beyond the plan, changed
     // by at most what the rider can.
-    void leanTowards(float roll, float target);
+    void leanTowards(float roll, float target, eng::Vec3 fwd);
     // The roll (degrees, left positive) of the road under the grounded wheels; 0 in the air.
-    float roadBank() const;
+    float roadBank(eng::Vec3 fwd) const;
     void engineSound();
     void applyGovernor();
     eng::Routine rebuildNextFrame();
@@ -173,7 +173,7 @@ private:
     eng::Vec3 steerRest{0.f};  // steerRot's Euler angles
     float steerYaw = 0.f;      // the steering head's yaw (degrees) as last set
     std::array<float, 4> anglesOf{};
-    eng::Vec3 angles{0.f};
+    float rollOf = 0.f;  // bodyRoll() for the rotation in anglesOf
     bool anglesKnown = false;
     float sharesFor = 0.f, rpmShare = 0.f, torqueShare = 0.f;  // the follow rates' shares of one step
     std::array<float, 2> leanShareFor{0.f, 0.f};                 // the step and rate leanShare is for

@@ -100,17 +100,17 @@ void MotorController::fixedUpdate() {
     drive();
 }
 
-const Vec3& MotorController::bodyAngles() {
+float MotorController::bodyRoll() {
     // Keyed by the rotation's exact bits, as the shared cache of eulerAngles is.
     std::array<float, 4> q;
     const eng::Quat r = transform().rotation();
     std::memcpy(q.data(), &r[0], sizeof q);
     if (!anglesKnown || std::memcmp(q.data(), anglesOf.data(), sizeof q) != 0) {
         anglesOf = q;
-        angles = m::eulerAngles(r);
+        rollOf = m::eulerRoll(r);
         anglesKnown = true;
     }
-    return angles;
+    return rollOf;
 }
 
 void MotorController::drive() {
@@ -145,10 +145,13 @@ void MotorController::drive() {
     {
         const float r = m::clamp01(motoMaxSpeed > 0.f ? speed / motoMaxSpeed : 0.f);
         const float target = steer < -0.02f ? maxRotationAngle * r : steer > 0.02f ? -maxRotationAngle * r : 0.f;
-        const Vec3 e = bodyAngles();
-        if (fixedTimeDelta > 0.f) leanTowards(e.z, roadBank() + target);
+        const float z = bodyRoll();
+        if (fixedTimeDelta > 0.f) {
+            const Vec3 fwd = transform().forward();
+            leanTowards(z, roadBank(fwd) + target, fwd);
+        }
         if (isPlayer()) {
-            const bool hardLean = (e.z > 10.f && e.z < 90.f) || (e.z > 300.f && e.z < 350.f);
+            const bool hardLean = (z > 10.f && z < 90.f) || (z > 300.f && z < 350.f);
             currentMaxSpeed = hardLean ? motoMaxSpeed * benRoadSpeedRatio : motoMaxSpeed;
         }
     }
@@ -259,14 +262,13 @@ void MotorController::drive() {
     engineSound();
 }
 
-float MotorController::roadBank() const {
+float MotorController::roadBank(Vec3 fwd) const {
     Vec3 n(0.f);
     eng::WheelHit hit;
     for (const WheelData& w : wheels)
         if (w.wheelCol && w.wheelCol->getGroundHit(hit)) n += hit.normal;
     // The road's normal as a roll about the forward axis: from the level upright (Ry * Rx * UP),
     // positive to the left as the body's roll is.
-    const Vec3 fwd = transform().forward();
     const Vec3 right = glm::cross(m::UP, fwd);
     const float rl = glm::length(right);
     if (glm::dot(n, n) < 1e-6f || rl < 1e-4f) return 0.f;
@@ -276,11 +278,10 @@ float MotorController::roadBank() const {
     return m::clamp(bank, -MAX_ROAD_BANK, MAX_ROAD_BANK);
 }
 
-void MotorController::leanTowards(float roll, float target) {
+void MotorController::leanTowards(float roll, float target, Vec3 fwd) {
     // The body's rotation is Ry * Rx * Rz, so its angular velocity is y' UP + x' right + z' F with
     // F its forward axis and right level: the roll rate z' is read from w.F and w.UP, and only it
-    // is changed.
-    const Vec3 fwd = transform().forward();
+    // is changed. `fwd` is the body's forward axis now.
     const Vec3 w = rb->angularVelocity();
     const float c = fwd.y;  // UP . F
     const float rollRate = (glm::dot(w, fwd) - c * w.y) / std::max(1.f - c * c, 1e-3f);

@@ -260,7 +260,7 @@ TEST_F(LifecycleTest, ComponentsSwitchedDuringAWalkAreSeenByThatWalk) {
     auto* sw = engine->createObject("s")->addComponent<Switcher>();
     auto* b = engine->createObject("b")->addComponent<Tracer>("b");
     Object* cObj = engine->createObject("c");
-    auto* c = cObj->addComponent<Tracer>("c");
+    cObj->addComponent<Tracer>("c");
     auto* d = engine->createObject("d")->addComponent<Tracer>("d");
     engine->frame();  // all started
     b->setEnabled(false);

@@ -176,3 +176,30 @@ TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeAboveThem) {
         e.destroyImmediate(&copy->transform().root().object());
     }
 }
+
+// The yaw or the roll alone reads as the whole decomposition does, asked before or after it; a
+// pitch worked out later, after only the yaw and roll were, is the right one too.
+TEST(MathHelpers, YawAndRollAloneMatchTheWholeDecomposition) {
+    std::vector<Quat> rotations;
+    std::vector<Vec3> whole;
+    for (int i = 0; i < 200; ++i) {
+        const Quat q = math::euler(float(i % 71) - 35.f, float(i) * 2.3f, float(i % 17) * 7.f - 50.f);
+        float yaw, roll;
+        Vec3 a;
+        if (i % 2) {
+            yaw = math::eulerYaw(q);
+            roll = math::eulerRoll(q);
+            a = math::eulerAngles(q);
+        } else {
+            a = math::eulerAngles(q);
+            roll = math::eulerRoll(q);
+            yaw = math::eulerYaw(q);
+        }
+        EXPECT_EQ(yaw, a.y) << "rotation " << i;
+        EXPECT_EQ(roll, a.z) << "rotation " << i;
+        EXPECT_GT(std::fabs(glm::dot(math::euler(a), q)), 0.9999f) << "rotation " << i;
+        rotations.push_back(q);
+        whole.push_back(a);
+    }
+    for (size_t i = 0; i < rotations.size(); ++i) EXPECT_EQ(math::eulerAngles(rotations[i]), whole[i]) << i;
+}
