@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -107,6 +108,12 @@ Quat turnAbout(float degrees, Vec3 unitAxis) {
     return Quat(std::cos(a * 0.5f), unitAxis * s);
 }
 
+bool allFiniteNonZero(Quat q) {
+    for (int i = 0; i < 4; ++i)
+        if (q[i] == 0.f || !std::isfinite(q[i])) return false;
+    return true;
+}
+
 float wrapDegrees(float deg) { return repeat(deg, 360.f) >= 360.f ? 0.f : repeat(deg, 360.f); }
 
 // R = Ry * Rx * Rz; see euler(). The yaw and roll, and the sine of the pitch: most callers want
@@ -163,7 +170,18 @@ thread_local EulerMemo t_eulerMemo;
 } // namespace
 
 Quat euler(Vec3 d) {
-    return turnAbout(d.y, UP) * turnAbout(d.x, RIGHT) * turnAbout(d.z, FORWARD);
+    // A yaw alone (the upright poses, built every step): the two products with the +0 turns
+    // leave (c, +0, s, +0) whenever c and s are finite and non-zero, so they are skipped.
+    if (std::bit_cast<std::uint32_t>(d.x) == 0u && std::bit_cast<std::uint32_t>(d.z) == 0u && d.y != 0.f) {
+        const float a = d.y * DEG2RAD;
+        const float s = std::sin(a * 0.5f), c = std::cos(a * 0.5f);
+        if (s != 0.f && c != 0.f && std::isfinite(s) && std::isfinite(c)) return Quat(c, 0.f, s, 0.f);
+    }
+    const Quat yawPitch = turnAbout(d.y, UP) * turnAbout(d.x, RIGHT);
+    // No roll: times (1, +-0, +-0, +-0) each part of a product with no zero or non-finite part
+    // comes back unchanged, so that product is the answer.
+    if (d.z == 0.f && allFiniteNonZero(yawPitch)) return yawPitch;
+    return yawPitch * turnAbout(d.z, FORWARD);
 }
 Quat euler(float x, float y, float z) { return euler(Vec3(x, y, z)); }
 Vec3 eulerAngles(Quat q) {

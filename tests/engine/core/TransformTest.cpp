@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -202,4 +206,42 @@ TEST(MathHelpers, YawAndRollAloneMatchTheWholeDecomposition) {
         whole.push_back(a);
     }
     for (size_t i = 0; i < rotations.size(); ++i) EXPECT_EQ(math::eulerAngles(rotations[i]), whole[i]) << i;
+}
+
+// Building a rotation from Euler angles gives, bit for bit, the product of the three turns about
+// the axes (yaw, then pitch, then roll), including the signs of its zero parts: the upright and
+// no-roll poses the bikes build each step are taken by shorter paths that must change nothing.
+TEST(MathHelpers, EulerIsExactlyTheProductOfItsThreeTurns) {
+    auto turn = [](float degrees, Vec3 axis) { return glm::angleAxis(degrees * math::DEG2RAD, axis); };
+    auto bits = [](Quat q) {
+        std::array<std::uint32_t, 4> b;
+        std::memcpy(b.data(), &q[0], sizeof b);
+        return b;
+    };
+    const std::vector<float> sides{0.f, -0.f, 12.5f, -33.f, 90.f, 180.f, 1e-30f, -7e-3f};
+    for (float pitch : sides)
+        for (float roll : sides)
+            for (int i = -4000; i <= 4000; ++i) {
+                // Whole degrees and the floats in between, both signs, past a full turn.
+                const float yaw = i % 2 ? float(i) * 0.0917f : std::nextafter(float(i / 2), 1e9f);
+                const Quat want = turn(yaw, math::UP) * turn(pitch, math::RIGHT) * turn(roll, math::FORWARD);
+                const Quat got = math::euler(pitch, yaw, roll);
+                if (bits(got) != bits(want)) {
+                    ADD_FAILURE() << "pitch " << pitch << " yaw " << yaw << " roll " << roll;
+                    return;
+                }
+            }
+    // The special values go the long way and still agree.
+    for (float yaw : {0.f, -0.f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        const Quat want = turn(yaw, math::UP) * turn(0.f, math::RIGHT) * turn(0.f, math::FORWARD);
+        const Quat got = math::euler(0.f, yaw, 0.f);
+        for (int k = 0; k < 4; ++k) {
+            if (std::isnan(want[k])) {
+                EXPECT_TRUE(std::isnan(got[k])) << yaw;
+            } else {
+                EXPECT_EQ(std::signbit(got[k]), std::signbit(want[k])) << yaw;
+                EXPECT_EQ(got[k], want[k]) << yaw;
+            }
+        }
+    }
 }
