@@ -106,12 +106,11 @@ float AIControl::bendSpeedLimit() const {
     const int cur = ((currentTargetCursor % n) + n) % n;
     // The bend the rider is in (behind its target) counts at once.
     float best = std::sqrt(aLat * r[static_cast<size_t>((cur - 1 + n) % n)]);
-    float d = glm::length(m::groundPlane(l[static_cast<size_t>(cur)] - transform().position()));
+    float d = glm::length(m::groundPlane(l[static_cast<size_t>(cur)] - bikePosition()));
     // Every later waypoint allows at least what braking over its distance does, and that only
     // grows along the line: once it reaches the best so far, nothing further on can be lower.
     const bool canStop = aLat >= 0.f;
-    for (int k = 0; k < n && d < horizon; ++k) {
-        const int j = (cur + k) % n;
+    for (int k = 0, j = cur; k < n && d < horizon; ++k, j = j + 1 == n ? 0 : j + 1) {
         const float braking = 2.f * aBrake * d;
         if (canStop && std::sqrt(braking) >= best) break;
         best = std::min(best, std::sqrt(aLat * r[static_cast<size_t>(j)] + braking));
@@ -169,6 +168,17 @@ Vec3 AIControl::getPreviousPoint() const {
 }
 
 float AIControl::bikeSpeed() const { return motoCtrl ? motoCtrl->speed : 0.f; }
+
+Vec3 AIControl::bikePosition() const { return _pose.known ? _pose.position : transform().position(); }
+
+Vec3 AIControl::bikeForward() const {
+    if (!_pose.known) return transform().forward();
+    if (!_pose.forwardKnown) {
+        _pose.forward = transform().forward();
+        _pose.forwardKnown = true;
+    }
+    return _pose.forward;
+}
 
 float AIControl::getPointIndexToPlayer() const {
     BikeRaceHost* host = BikeRaceHost::instance;
@@ -254,6 +264,12 @@ void AIControl::fixedUpdate() {
         _onRoad.note(*motoCtrl, pos);
     }
 
+    // From here on nothing in this step moves the bike: its pose is read once for every decision.
+    struct StepPose {
+        Pose& pose;
+        StepPose(Pose& p, const eng::Transform& t) : pose(p) { pose = {true, false, t.position(), Vec3(0.f)}; }
+        ~StepPose() { pose.known = false; }
+    } stepPose(_pose, transform());
     lookAhead();
     const auto& bends = motoCtrl->isBendRoad;
     auto bend = [&](int i) { return i >= 0 && i < static_cast<int>(bends.size()) && bends[static_cast<size_t>(i)]; };
@@ -275,11 +291,13 @@ Vec3 AIControl::aimPoint() const {
     const Vec3 pos = transform().position();
     int i = ((currentTargetCursor % n) + n) % n;
     Vec3 aim = l[static_cast<size_t>(i)];
-    for (int k = 0; k < 4 && glm::length(m::groundPlane(aim - pos)) < reach; ++k) {
+    for (int k = 0; k < 4; ++k) {
+        const float away = glm::length(m::groundPlane(aim - pos));
+        if (!(away < reach)) break;
         const Vec3 next = l[static_cast<size_t>((i + 1) % n)];
         // The point of the next segment at the wanted reach from the bike, or its end.
         const float seg = glm::length(m::groundPlane(next - aim));
-        const float need = reach - glm::length(m::groundPlane(aim - pos));
+        const float need = reach - away;
         if (seg > 1e-3f && need < seg) return aim + (next - aim) * (need / seg);
         aim = next;
         i = (i + 1) % n;
@@ -295,7 +313,7 @@ void AIControl::lookAhead() {
 
 void AIControl::getCurrentRoad() {
     if (notBrake || !motoCtrl) return;
-    const Vec3 pos = transform().position();
+    const Vec3 pos = bikePosition();
     if (glm::length(pos - getCurrentTarget()) < 10.f) return;
     const auto& R = line(CurrentRoad::Right);
     const auto& M = line(CurrentRoad::Mid);
@@ -357,8 +375,7 @@ void AIControl::changeRoad() {
 void AIControl::avoidObstacle() {
     if (notBrake) return;
     if (!isChangeRoad) {
-        Vec3 fwd = transform().forward();
-        if (castFromBike(transform().position() + Vec3(0.f, 0.5f, 0.f), fwd, rayForwardDis, motoLayer)) {
+        if (castFromBike(bikePosition() + Vec3(0.f, 0.5f, 0.f), bikeForward(), rayForwardDis, motoLayer)) {
             isChangeRoad = true;
             willChangeRoad = true;
             noForwardMoto = false;
@@ -397,8 +414,7 @@ void AIControl::calculateSpeedCtrl() {
     if (s > bendLimit) isBrake = true;
     bool skipAccel = false;
     if (!notBrake) {
-        if (castFromBike(transform().position() + Vec3(0.f, 0.5f, 0.f), transform().forward(), brakeDis, brakeLayer,
-                         &_brakeRay))
+        if (castFromBike(bikePosition() + Vec3(0.f, 0.5f, 0.f), bikeForward(), brakeDis, brakeLayer, &_brakeRay))
             isBrake = true;
         if (std::fabs(steer) > slowDownSteer && s > motoCtrl->motoMaxSpeed * benRoadSpeedRatio) {
             isBrake = true;

@@ -117,6 +117,9 @@ private:
     bool raycast(eng::Vec3 origin, eng::Vec3 dir, eng::RaycastHit* hit, float dist, std::uint32_t mask,
                  eng::RayCache* cache = nullptr, const eng::RigidBody* exclude = nullptr) const;
     float bikeSpeed() const;
+    // The bike's position and forward axis: read once per step, as nothing in the decision moves it.
+    eng::Vec3 bikePosition() const;
+    eng::Vec3 bikeForward() const;
 
     eng::RigidBody* _rb = nullptr;
     std::vector<eng::MeshRenderer*> _renderers;
@@ -128,6 +131,11 @@ private:
     std::array<std::vector<float>, 3> _segmentLength;
     // The world the rays of this step go to, looked up once per step (null outside a step).
     eng::PhysicsWorld* _stepWorld = nullptr;
+    struct Pose {
+        bool known = false, forwardKnown = false;
+        eng::Vec3 position{0.f}, forward{0.f};
+    };
+    mutable Pose _pose;  // known only inside a step; the forward axis once first asked for
     // The static walls around the brake look-ahead, kept from step to step.
     mutable eng::RayCache _brakeRay;
     TrackRescue::Watch _onRoad;
