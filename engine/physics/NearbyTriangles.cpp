@@ -5,6 +5,7 @@
 #include "engine/physics/TriangleIndex.h"
 
 #include <atomic>
+#include <cmath>
 #include <limits>
 
 #if defined(__SSE__)
@@ -71,10 +72,24 @@ struct BoxQuery : btBroadphaseAabbCallback {
     Filler fill;
     std::uint32_t mask;
     btVector3 boxMin, boxMax;
+    bool finiteBox;
     BoxQuery(NearbyTriangles& n, std::uint32_t m, const btVector3& mn, const btVector3& mx)
-        : near(n), fill(n), mask(m), boxMin(mn), boxMax(mx) {}
+        : near(n), fill(n), mask(m), boxMin(mn), boxMax(mx), finiteBox(finite(mn) && finite(mx)) {}
     bool process(const btBroadphaseProxy* proxy) override;
+    static bool finite(const btVector3& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    }
 };
+
+// Whether the transform is the identity: taking a finite point into its frame then gives the point
+// back (a zero's sign aside, which no box test or quantizing tells apart).
+bool placedAsIs(const btTransform& t) {
+    const btMatrix3x3& m = t.getBasis();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (m[r][c] != btScalar(r == c ? 1 : 0)) return false;
+    return t.getOrigin().x() == 0 && t.getOrigin().y() == 0 && t.getOrigin().z() == 0;
+}
 
 struct TriangleCollector : btTriangleCallback {
     Filler& fill;
@@ -103,16 +118,21 @@ bool BoxQuery::process(const btBroadphaseProxy* proxy) {
         near.others.push_back(o);
         return true;
     }
-    // The box in the mesh's own frame, as the bounds of its corners there.
+    // The box in the mesh's own frame, as the bounds of its corners there (a mesh placed as it is
+    // has the world's box, most of a track's do).
     const btTransform& tr = o->getWorldTransform();
-    btTransform inv = tr.inverse();
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    for (int i = 0; i < 8; ++i) {
-        btVector3 corner((i & 1) ? boxMax.x() : boxMin.x(), (i & 2) ? boxMax.y() : boxMin.y(),
-                         (i & 4) ? boxMax.z() : boxMin.z());
-        btVector3 l = inv(corner);
-        lo.setMin(l);
-        hi.setMax(l);
+    btVector3 lo = boxMin, hi = boxMax;
+    if (!finiteBox || !placedAsIs(tr)) {
+        btTransform inv = tr.inverse();
+        lo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        hi = -lo;
+        for (int i = 0; i < 8; ++i) {
+            btVector3 corner((i & 1) ? boxMax.x() : boxMin.x(), (i & 2) ? boxMax.y() : boxMin.y(),
+                             (i & 4) ? boxMax.z() : boxMin.z());
+            btVector3 l = inv(corner);
+            lo.setMin(l);
+            hi.setMax(l);
+        }
     }
     // A mesh with an index gives the triangles its tree's walk would, in the same order, without
     // the walk or a call into the mesh for each triangle's corners.

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -508,9 +512,20 @@ void PhysicsWorld::Impl::castBodies(physics::RayCallback& ray) {
     // The ray's ends as transforms only for a body its box meets.
     btTransform fromTr, toTr;
     bool transforms = false;
+#if defined(__SSE__) && !defined(BT_USE_DOUBLE_PRECISION)
+    // The same comparisons as Bullet's box test, three axes at once (NaN included).
+    const __m128 rayLo = _mm_setr_ps(lo.x(), lo.y(), lo.z(), 0.f), rayHi = _mm_setr_ps(hi.x(), hi.y(), hi.z(), 0.f);
+    auto meets = [&](const btBroadphaseProxy* p) {
+        const __m128 miss = _mm_or_ps(_mm_cmpgt_ps(rayLo, _mm_loadu_ps(p->m_aabbMax.m_floats)),
+                                      _mm_cmplt_ps(rayHi, _mm_loadu_ps(p->m_aabbMin.m_floats)));
+        return (_mm_movemask_ps(miss) & 7) == 0;
+    };
+#else
+    auto meets = [&](const btBroadphaseProxy* p) { return TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax); };
+#endif
     auto tryObject = [&](btCollisionObject* o) {
         btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return;
+        if (!proxy || !meets(proxy)) return;
         if (ray.needsCollision(proxy)) {
             if (!transforms) {
                 fromTr = btTransform(btQuaternion::getIdentity(), ray.from);
@@ -520,6 +535,12 @@ void PhysicsWorld::Impl::castBodies(physics::RayCallback& ray) {
             btCollisionWorld::rayTestSingle(fromTr, toTr, o, o->getCollisionShape(), o->getWorldTransform(), ray);
         }
     };
+    if (!ray.triggers) {
+        // The ray's own body never passes its filter.
+        for (RigidBody* b : bodies)
+            if (b != ray.exclude && b->_body) tryObject(b->_body.get());
+        return;
+    }
     for (RigidBody* b : bodies) {
         // The ray's own body never passes its filter (its triggers are still asked).
         if (b->_body && b != ray.exclude) tryObject(b->_body.get());
