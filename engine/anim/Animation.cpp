@@ -42,6 +42,10 @@ void Animation::removeClip(const std::string& name) {
 
 AnimationState* Animation::state(const std::string& name) {
     ensurePose();
+    return findState(name);
+}
+
+AnimationState* Animation::findState(const std::string& name) {
     for (auto& s : _states)
         if (s->name() == name) return s.get();
     Log::warningf("Animation on '{}': no clip named '{}'", object().name(), name);
@@ -76,9 +80,10 @@ bool Animation::play(PlayMode mode) {
 }
 
 bool Animation::crossFade(const std::string& name, float fadeLength, PlayMode mode) {
-    ensurePose();
     if (fadeLength <= 0.f) return play(name, mode);
-    AnimationState* s = state(name);
+    // A fade changes no weight now (a state it switches on starts at 0), so a pose still due is
+    // the same before and after: it is left for whoever needs it.
+    AnimationState* s = findState(name);
     if (!s) return false;
     if (!s->enabled) {
         s->enabled = true;

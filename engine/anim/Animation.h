@@ -89,6 +89,8 @@ private:
     void advance(float dt);
     void stopState(AnimationState& s);
     Transform* resolve(const std::string& path);
+    // state() without applying a pose that is due.
+    AnimationState* findState(const std::string& name);
 
     std::vector<std::unique_ptr<AnimationState>> _states;
     std::map<std::string, Binding, std::less<>> _bindings;

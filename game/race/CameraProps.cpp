@@ -1,5 +1,6 @@
 #include "game/race/CameraProps.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -9,7 +10,10 @@ void CameraLookTarget::start() {
     place();
 }
 
-void CameraLookTarget::update() { place(); }
+void CameraLookTarget::update() {
+    // Only the race camera reads it, and that moves only when something draws.
+    if (object().engine().systemInfo().graphicsDeviceAvailable) place();
+}
 
 void CameraLookTarget::place() {
     if (!myTransform) myTransform = &transform();

@@ -68,5 +68,15 @@ void MiniMap::reset() {
 }
 
 void MiniMap::update() {
-    if (GameController::instance && GameController::instance->loadAI) setPointPos();
+    GameController* gc = GameController::instance;
+    if (!gc || !gc->loadAI) return;
+    if (object().engine().systemInfo().graphicsDeviceAvailable) {
+        setPointPos();
+        return;
+    }
+    // Nothing draws the markers: they are not moved, but a knocked-out rider's still goes.
+    if (!miniPoint) return;
+    for (size_t i = 0; i < miniPoint->size() && i < moto.size(); ++i)
+        if (eng::Transform* marker = (*miniPoint)[i]; marker && gc->hasKnockOut[i] && marker->object().activeSelf())
+            marker->object().setActive(false);
 }

@@ -1,5 +1,6 @@
 #include "game/race/SmoothFollow.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -126,9 +127,13 @@ void SmoothFollow::lateUpdate() {
     }
     const float dt = eng::Time::deltaTime();
     GameController* gc = GameController::instance;
-    const float bikeYaw = target->eulerAngles().y;
+    // Only seen: with nothing drawing, the chase and finish shots are left alone (the silent
+    // sound places no listener, and the race's ads are on the screen, not in the world).
+    const bool seen = object().engine().systemInfo().graphicsDeviceAvailable;
 
     if (gc && gc->hasComplete) {
+        if (!seen) return;
+        const float bikeYaw = target->eulerAngles().y;
         // The finish shot: ahead of the bike and to its side, looking back at it.
         if (!hasInitNormalPos) {
             if (thisLook) thisLook->setEnabled(true);
@@ -152,6 +157,8 @@ void SmoothFollow::lateUpdate() {
         myTransform->setEulerAngles(myTransform->eulerAngles() + insideUnitSphere() * dt * shakeEuler);
         return;
     }
+    if (!seen) return;
+    const float bikeYaw = target->eulerAngles().y;
 
     t = myCtrl->motoMaxSpeed > 0.f ? eng::math::clamp01(myCtrl->speed / myCtrl->motoMaxSpeed) : 0.f;
 

@@ -1,5 +1,6 @@
 #include "game/race/SmoothLookat.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -35,7 +36,8 @@ void SmoothLookat::reset() {
 }
 
 void SmoothLookat::lateUpdate() {
-    if (!target) return;
+    // Only seen: with nothing drawing, the camera is not turned.
+    if (!target || !object().engine().systemInfo().graphicsDeviceAvailable) return;
     if (!myTransform) myTransform = &transform();
     const float dt = eng::Time::deltaTime();
     if (smooth) {

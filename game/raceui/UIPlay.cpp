@@ -46,6 +46,13 @@ std::string UIPlay::minutesSeconds(float seconds) {
     return fmt::format("{:02}:{:02}", s / 60, s % 60);
 }
 
+void UIPlay::showClock(float seconds) {
+    const int s = std::max(0, static_cast<int>(seconds));
+    if (s == _clockShown) return;
+    hud.timeValue = minutesSeconds(seconds);
+    _clockShown = s;
+}
+
 void UIPlay::init() {
     speedRatio = directionRatio = 0.f;
     isBrake = false;
@@ -272,7 +279,11 @@ void UIPlay::update() {
 
     hud.speedFill = playerMoto->motoMaxSpeed > 0.f ? eng::math::clamp01(playerMoto->speed / playerMoto->motoMaxSpeed) : 0.f;
     showSpeed = playerMoto->speed * 1.5f;
-    hud.speedValue = fmt::format("{:03} km/h", static_cast<int>(showSpeed));
+    // The texts are made again only when the number they show changes.
+    if (const int shown = static_cast<int>(showSpeed); shown != _speedShown) {
+        hud.speedValue = fmt::format("{:03} km/h", shown);
+        _speedShown = shown;
+    }
     if (showSpeed > static_cast<float>(GameData::bestSpeed)) GameData::bestSpeed = static_cast<int>(showSpeed);
     AchievementData::applyBestSpeed(static_cast<int>(showSpeed));
 
@@ -284,7 +295,7 @@ void UIPlay::update() {
     if (g) {
         switch (static_cast<PlayMethod>(GlobalData::currentPlayMethod)) {
         case PlayMethod::TimeTrail:
-            hud.timeValue = minutesSeconds(g->timeTrailTimeLeft);
+            showClock(g->timeTrailTimeLeft);
             if (g->timeTrailTimeLeft <= 6.f) {
                 showTimeTrailHint(static_cast<int>(g->timeTrailTimeLeft));
                 hud.timeColor = RED;
@@ -294,13 +305,17 @@ void UIPlay::update() {
             }
             break;
         case PlayMethod::KnockOut:
-            hud.timeValue = minutesSeconds(g->knockOutLeftTime);
+            showClock(g->knockOutLeftTime);
             if (g->knockOutLeftTime > 0.f && g->knockOutLeftTime <= 6.f) showOutTimeHint(static_cast<int>(g->knockOutLeftTime));
             else hideOutTimeHint();
             break;
-        default: hud.timeValue = minutesSeconds(g->levelTime); break;
+        default: showClock(g->levelTime); break;
         }
-        hud.rank = g->startRace ? std::to_string(g->getMotoRank(g->playerLoadID)) : "6";
+        const int rank = g->startRace ? g->getMotoRank(g->playerLoadID) : 6;
+        if (rank != _rankShown) {
+            hud.rank = std::to_string(rank);
+            _rankShown = rank;
+        }
     }
     hud.wrongDirection = playerMoto->isWrongDirection;
 }

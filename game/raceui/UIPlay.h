@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <climits>
 #include <string>
 
 class MotorController;
@@ -97,4 +98,7 @@ public:
 private:
     void inputStep(float dt);
     bool _keyRearView = false;
+    void showClock(float seconds);
+    // The numbers the HUD texts were last made from.
+    int _speedShown = INT_MIN, _clockShown = INT_MIN, _rankShown = INT_MIN;
 };

@@ -196,7 +196,7 @@ TEST_F(Rig, DefaultClipPlaysAutomaticallyAtStart) {
 } // namespace
 
 // Sampling on demand ends with the same transforms as sampling every frame, through cross-fades
-// whose faded state stops (its channel keeps what it showed last), a clip that plays once and
+// (which apply nothing themselves) whose faded state stops (its channel keeps what it showed last), a clip that plays once and
 // ends, and a switch-off; in between it leaves the transforms alone.
 TEST(AnimationOnDemand, EndsWithTheSamePoseAsSamplingEveryFrame) {
     Engine e(EngineConfig{std::make_shared<ManualClock>(0.05), eng::PHYSICS_STEP});
@@ -233,6 +233,7 @@ TEST(AnimationOnDemand, EndsWithTheSamePoseAsSamplingEveryFrame) {
     e.runFrames(3);
     EXPECT_EQ(lazy.hand->transform().localPosition(), Vec3(0.f)) << "nothing applied before it is needed";
     both([](Animation& a) { a.crossFade("tuck", 0.2f, PlayMode::StopAll); });  // the wave fades out and stops
+    EXPECT_EQ(lazy.hand->transform().localPosition(), Vec3(0.f)) << "a fade changes no weight yet: still nothing applied";
     e.runFrames(7);
     same("after the faded state stopped");
     both([](Animation& a) { a.play("reach"); });  // plays once, ends, then rests

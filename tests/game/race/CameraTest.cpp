@@ -58,6 +58,7 @@ protected:
         gc->cameraLookat = look;
         SceneLoader::playerMoto = bikeObject;
         RaceUI::instance = &steering;
+        e.systemInfo().graphicsDeviceAvailable = true;  // the camera moves only when something draws
         follow->init();
         look->init();
         e.frame();
@@ -86,6 +87,26 @@ TEST_F(CameraTest, DistanceHeightAndFieldOfViewFollowTheSpeed) {
         EXPECT_NEAR(horizontalDistance(), c.distance, 0.01f) << c.speed;
         EXPECT_NEAR(follow->transform().position().y, bikeObject->transform().position().y + c.height, 0.01f) << c.speed;
     }
+}
+
+TEST_F(CameraTest, NothingDrawingLeavesTheCameraAndItsLookTargetAlone) {
+    e.systemInfo().graphicsDeviceAvailable = false;
+    eng::Transform& lookTarget = *bikeObject->transform().find("cameraLookTarget");
+    e.frame();
+    const eng::Vec3 camAt = follow->transform().position(), targetAt = lookTarget.localPosition();
+    const eng::Quat camTurn = follow->transform().rotation();
+    bike->speed = 200.f;
+    steering.value = 1.f;
+    bikeObject->transform().setPositionAndRotation(eng::Vec3(5, 0, 5), eng::math::euler(0, 40.f, 30.f));
+    e.runFrames(20);
+    EXPECT_EQ(follow->transform().position(), camAt);
+    EXPECT_EQ(follow->transform().rotation(), camTurn);
+    EXPECT_EQ(lookTarget.localPosition(), targetAt);
+    e.systemInfo().graphicsDeviceAvailable = true;
+    e.runFrames(80);
+    EXPECT_NEAR(horizontalDistance(), follow->maxDis, 0.05f) << "drawn again, it chases at once";
+    EXPECT_NEAR(glm::length(lookTarget.position() - (bikeObject->transform().position() + eng::Vec3(0, 1.2f, 0))), 0.f, 1e-4f)
+        << "upright above the leaning bike";
 }
 
 TEST_F(CameraTest, YawSwingsTheShortWayThroughNorth) {

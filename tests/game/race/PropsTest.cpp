@@ -107,6 +107,17 @@ TEST_F(PropsTest, KnockedOutMarkersHideAndComeBackOnRestart) {
     gc->hasKnockOut[2] = false;
     map->reset();
     EXPECT_TRUE(gc->miniPoint[2]->object().activeSelf());
+
+    // Frame by frame: with nothing drawing, the markers stay put but a knock-out still hides one.
+    gc->loadAI = true;
+    bikes[5]->transform().setPosition(eng::Vec3(300.f, 0, 50.f));
+    gc->hasKnockOut[1] = true;
+    e.frame();
+    EXPECT_FALSE(gc->miniPoint[1]->object().activeSelf());
+    EXPECT_NEAR(playerMarker->position().x, 6.f, 1e-4f);
+    e.systemInfo().graphicsDeviceAvailable = true;
+    e.frame();
+    EXPECT_NEAR(playerMarker->position().x, 1.f + 3.f, 1e-4f) << "drawn, the marker follows its bike";
     SceneLoader::clear();
 }
 

@@ -124,6 +124,16 @@ TEST_F(HudTest, SpeedometerShowsOneAndAHalfTimesTheBikeSpeed) {
     e.frame();
     EXPECT_EQ(hud->hud.speedValue, "075 km/h");
     EXPECT_FLOAT_EQ(hud->hud.speedFill, 0.5f);
+    // The text follows every change of the shown number, frame after frame.
+    struct Case {
+        float speed;
+        const char* shown;
+    } cases[] = {{50.4f, "075 km/h"}, {60.f, "090 km/h"}, {0.f, "000 km/h"}, {0.5f, "000 km/h"}, {100.f, "150 km/h"}};
+    for (const Case& c : cases) {
+        bike->speed = c.speed;
+        e.frame();
+        EXPECT_EQ(hud->hud.speedValue, c.shown) << c.speed;
+    }
 }
 
 // Tilt steering goes through the scene's GravityControl: 1.4 × the sideways acceleration (the

@@ -181,6 +181,7 @@ TEST_F(KeyboardRace, KeysRideSteerAndPauseThePlayersBike) {
 // race under way.
 TEST_F(KeyboardRace, GoodDeviceRaceShowsShadowStreaksBrakeMarksAndDust) {
     GlobalData::isGoodDevice = true;
+    e->systemInfo().graphicsDeviceAvailable = true;  // a drawn race: the chase camera moves
     eng::LogCapture log;
     e->loadScene("Racing");
     ASSERT_TRUE(e->runUntil([] { return GameController::instance && GameController::instance->startRace; }, 30 * 10));
