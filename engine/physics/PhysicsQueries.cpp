@@ -230,15 +230,19 @@ bool validRay(Vec3 direction, float maxDistance) {
 // Bullet's tree walk loses precision with endless rays; nothing in a level is this far away.
 constexpr float MAX_QUERY_DISTANCE = 1e5f;
 
+// A closest hit as the caller sees it; the ray and the sphere callbacks keep the same fields.
+template <class Callback>
+void fillHit(RaycastHit& hit, const Callback& cb, const btCollisionObject* object, float len) {
+    hit.point = bt::vec(cb.hitPoint);
+    hit.normal = bt::vec(cb.hitNormal);
+    hit.distance = float(cb.m_closestHitFraction) * len;
+    hit.collider = physics::colliderOf(object, cb.part);
+    hit.triangleIndex = cb.triangle;
+}
+
 bool reportRay(const physics::RayCallback& cb, float len, RaycastHit* hit) {
     if (!cb.hasHit()) return false;
-    if (hit) {
-        hit->point = bt::vec(cb.hitPoint);
-        hit->normal = bt::vec(cb.hitNormal);
-        hit->distance = float(cb.m_closestHitFraction) * len;
-        hit->collider = physics::colliderOf(cb.m_collisionObject, cb.part);
-        hit->triangleIndex = cb.triangle;
-    }
+    if (hit) fillHit(*hit, cb, cb.m_collisionObject, len);
     return true;
 }
 
@@ -345,13 +349,7 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
     _impl->world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), bt::vec(origin)),
                                   btTransform(btQuaternion::getIdentity(), bt::vec(end)), cb);
     if (!cb.object) return false;
-    if (hit) {
-        hit->point = bt::vec(cb.hitPoint);
-        hit->normal = bt::vec(cb.hitNormal);
-        hit->distance = float(cb.m_closestHitFraction) * len;
-        hit->collider = physics::colliderOf(cb.object, cb.part);
-        hit->triangleIndex = cb.triangle;
-    }
+    if (hit) fillHit(*hit, cb, cb.object, len);
     return hit ? hit->collider != nullptr : true;
 }
 
