@@ -4,7 +4,6 @@
 #include "engine/core/Resources.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace eng {
 
@@ -320,16 +319,11 @@ void Engine::addInvoke(Component* owner, const std::string& name, float delay, f
     if (!owner || owner->_destroyed || !fn) return;
     double now = unscaled ? _time._unscaledTime : _time._time;
     _invokes.push_back({owner, name, now + std::max(0.f, delay), rate, unscaled, std::move(fn), ++_invokeSeq});
-    double& first = unscaled ? _firstUnscaledDue : _firstScaledDue;
-    first = std::min(first, _invokes.back().due);
 }
 
 void Engine::cancelInvokes(Component* owner, const std::string* name) {
     for (Invoke& i : _invokes)
-        if (i.owner == owner && (!name || i.name == *name)) {
-            i.cancelled = true;
-            _invokesCancelled = true;
-        }
+        if (i.owner == owner && (!name || i.name == *name)) i.cancelled = true;
 }
 
 bool Engine::isInvoking(const Component* owner, const std::string& name) const {
@@ -341,10 +335,6 @@ bool Engine::isInvoking(const Component* owner, const std::string& name) const {
 void Engine::runInvokes() {
     // Calls that are due run in order of due time, then of scheduling; a call added while they
     // run waits for the next frame even with delay 0.
-    // Most frames nothing is due and nothing was cancelled: the walk below would change nothing.
-    if (!_invokesCancelled && !(_firstScaledDue <= _time._time + STEP_EPSILON) &&
-        !(_firstUnscaledDue <= _time._unscaledTime + STEP_EPSILON))
-        return;
     std::vector<std::pair<double, unsigned long long>> order;
     for (const Invoke& i : _invokes) {
         double now = i.unscaled ? _time._unscaledTime : _time._time;
@@ -360,12 +350,6 @@ void Engine::runInvokes() {
         fn();
     }
     std::erase_if(_invokes, [](const Invoke& i) { return i.cancelled; });
-    _invokesCancelled = false;
-    _firstScaledDue = _firstUnscaledDue = std::numeric_limits<double>::infinity();
-    for (const Invoke& i : _invokes) {
-        double& first = i.unscaled ? _firstUnscaledDue : _firstScaledDue;
-        first = std::min(first, i.due);
-    }
 }
 
 // ---- routines ----

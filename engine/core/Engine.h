@@ -23,7 +23,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -245,11 +244,6 @@ private:
     std::vector<Component*> _componentDestroyQueue;
 
     std::vector<Invoke> _invokes;
-    // The earliest due time of the calls waiting (a bound: cancelled ones may be among them) and
-    // whether any was cancelled since the last walk.
-    double _firstScaledDue = std::numeric_limits<double>::infinity();
-    double _firstUnscaledDue = std::numeric_limits<double>::infinity();
-    bool _invokesCancelled = false;
     unsigned long long _invokeSeq = 0;
     std::vector<std::unique_ptr<RunningRoutine>> _routines;
     unsigned long long _routineSeq = 0;
